@@ -1,0 +1,76 @@
+#include "BitStream.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+
+namespace simulation {
+namespace {
+
+// The lowest `bits` bits set, for 1 <= bits <= 64.
+constexpr std::uint64_t lowMask(std::uint64_t bits) noexcept
+{
+    return ~std::uint64_t{0} >> (64 - bits);
+}
+
+} // namespace
+
+BitStream::BitStream(std::uint64_t seed, InstructionSet set)
+    : m_lanes(seed, set)
+{
+}
+
+void BitStream::reseed(std::uint64_t seed) noexcept
+{
+    m_lanes.reseed(seed);
+    m_next = bufferWords;
+    m_bit = 0;
+}
+
+void BitStream::refillIfEmpty() noexcept
+{
+    if (m_next == bufferWords) {
+        m_lanes.fill(m_buffer);
+        m_next = 0;
+    }
+}
+
+std::uint64_t BitStream::countOnes(std::uint64_t bits) noexcept
+{
+    std::uint64_t ones = 0;
+    if (bits == 0)
+        return ones;
+    if (m_bit != 0) {
+        const std::uint64_t taken = std::min<std::uint64_t>(bits, 64 - m_bit);
+        ones += static_cast<std::uint64_t>(std::popcount((m_buffer[m_next] >> m_bit) & lowMask(taken)));
+        bits -= taken;
+        m_bit += static_cast<unsigned>(taken);
+        if (m_bit < 64)
+            return ones;
+        m_bit = 0;
+        ++m_next;
+    }
+    while (bits >= 64) {
+        const auto words = takeWords(static_cast<std::size_t>(std::min<std::uint64_t>(bits / 64, bufferWords)));
+        ones += m_lanes.countOnes(words);
+        bits -= 64 * words.size();
+    }
+    if (bits != 0) {
+        refillIfEmpty();
+        ones += static_cast<std::uint64_t>(std::popcount(m_buffer[m_next] & lowMask(bits)));
+        m_bit = static_cast<unsigned>(bits);
+    }
+    return ones;
+}
+
+std::span<const std::uint64_t> BitStream::takeWords(std::size_t most) noexcept
+{
+    assert(atWordBoundary() && most > 0);
+    refillIfEmpty();
+    const std::size_t count = std::min(most, bufferWords - m_next);
+    const std::span<const std::uint64_t> words(m_buffer.data() + m_next, count);
+    m_next += count;
+    return words;
+}
+
+} // namespace simulation

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "LaneStream.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace simulation {
+
+// Reads the lane stream bit by bit, each word from its lowest bit up, through
+// a small buffer. Every consumer of draws goes through here, so the mapping of
+// the stream to coins is the same on every code path.
+class BitStream {
+public:
+    static constexpr std::size_t bufferWords = 1024;
+
+    explicit BitStream(std::uint64_t seed, InstructionSet set = fastestInstructionSet());
+
+    // Starts the sequence for the seed afresh; buffered bits are discarded.
+    void reseed(std::uint64_t seed) noexcept;
+
+    // Consumes the next `bits` bits and returns how many of them are ones.
+    [[nodiscard]] std::uint64_t countOnes(std::uint64_t bits) noexcept;
+
+    // At a word boundary only: consumes and returns the next whole words,
+    // at least one and at most `most`.
+    [[nodiscard]] std::span<const std::uint64_t> takeWords(std::size_t most) noexcept;
+
+    [[nodiscard]] bool atWordBoundary() const noexcept { return m_bit == 0; }
+    [[nodiscard]] InstructionSet instructionSet() const noexcept { return m_lanes.instructionSet(); }
+
+private:
+    void refillIfEmpty() noexcept;
+
+    LaneStream m_lanes;
+    alignas(64) std::array<std::uint64_t, bufferWords> m_buffer{};
+    // The next bit is bit m_bit of m_buffer[m_next]; m_next == bufferWords
+    // (only with m_bit == 0) means the buffer is used up.
+    std::size_t m_next = bufferWords;
+    unsigned m_bit = 0;
+};
+
+} // namespace simulation

@@ -1,0 +1,142 @@
+#include "LaneStream.h"
+
+#include "Xoshiro256PlusPlus.h"
+
+#include <bit>
+#include <cassert>
+#include <cstring>
+#include <iterator>
+#include <numeric>
+
+#include <immintrin.h>
+
+namespace simulation {
+namespace {
+
+using Lanes = LaneStream::Lanes;
+constexpr std::size_t laneCount = LaneStream::laneCount;
+
+void generateScalar(Lanes& lanes, std::uint64_t* out, std::size_t blocks) noexcept
+{
+    auto& s = lanes.s;
+    for (std::size_t block = 0; block < blocks; ++block, out += laneCount) {
+        for (std::size_t i = 0; i < laneCount; ++i) {
+            out[i] = std::rotl(s[0][i] + s[3][i], 23) + s[0][i];
+            const std::uint64_t t = s[1][i] << 17;
+            s[2][i] ^= s[0][i];
+            s[3][i] ^= s[1][i];
+            s[1][i] ^= s[2][i];
+            s[0][i] ^= s[3][i];
+            s[2][i] ^= t;
+            s[3][i] = std::rotl(s[3][i], 45);
+        }
+    }
+}
+
+// The vector paths keep lanes 0-7 side by side in registers (one 512-bit or
+// two 256-bit vectors per state word), so one step of all lanes writes one
+// block of eight consecutive stream words.
+template <std::size_t Bytes>
+using Vector [[gnu::vector_size(Bytes)]] = std::uint64_t;
+
+template <std::size_t Bytes>
+[[gnu::always_inline]] inline void generateVectors(Lanes& lanes, std::uint64_t* out, std::size_t blocks) noexcept
+{
+    using V = Vector<Bytes>;
+    constexpr std::size_t perVector = Bytes / sizeof(std::uint64_t);
+    constexpr std::size_t vectors = laneCount / perVector;
+    V s[4][vectors];
+    std::memcpy(s, lanes.s, sizeof s);
+    for (std::size_t block = 0; block < blocks; ++block, out += laneCount) {
+        for (std::size_t v = 0; v < vectors; ++v) {
+            V& s0 = s[0][v];
+            V& s1 = s[1][v];
+            V& s2 = s[2][v];
+            V& s3 = s[3][v];
+            // Rotations are written out: a helper taking vectors by value
+            // would trip GCC's ABI warning for functions without AVX.
+            const V sum = s0 + s3;
+            const V result = ((sum << 23) | (sum >> 41)) + s0;
+            std::memcpy(out + v * perVector, &result, sizeof result);
+            const V t = s1 << 17;
+            s2 ^= s0;
+            s3 ^= s1;
+            s1 ^= s2;
+            s0 ^= s3;
+            s2 ^= t;
+            s3 = (s3 << 45) | (s3 >> 19);
+        }
+    }
+    std::memcpy(lanes.s, s, sizeof s);
+}
+
+[[gnu::target("avx2")]] void generateAvx2(Lanes& lanes, std::uint64_t* out, std::size_t blocks) noexcept
+{
+    generateVectors<32>(lanes, out, blocks);
+}
+
+[[gnu::target("avx512f")]] void generateAvx512(Lanes& lanes, std::uint64_t* out, std::size_t blocks) noexcept
+{
+    generateVectors<64>(lanes, out, blocks);
+}
+
+std::uint64_t onesScalar(const std::uint64_t* words, std::size_t count) noexcept
+{
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        total += static_cast<std::uint64_t>(std::popcount(words[i]));
+    return total;
+}
+
+[[gnu::target("avx512f,avx512vpopcntdq")]] std::uint64_t onesAvx512(const std::uint64_t* words,
+                                                                     std::size_t count) noexcept
+{
+    __m512i sum = _mm512_setzero_si512();
+    std::size_t i = 0;
+    for (; i + laneCount <= count; i += laneCount)
+        sum = _mm512_add_epi64(sum, _mm512_popcnt_epi64(_mm512_loadu_si512(words + i)));
+    std::uint64_t lanesSum[laneCount];
+    _mm512_storeu_si512(lanesSum, sum);
+    return std::accumulate(std::begin(lanesSum), std::end(lanesSum), onesScalar(words + i, count - i));
+}
+
+} // namespace
+
+LaneStream::LaneStream(std::uint64_t seed, InstructionSet set)
+    : m_set(isSupported(set) ? set : InstructionSet::Scalar)
+{
+    reseed(seed);
+}
+
+void LaneStream::reseed(std::uint64_t seed) noexcept
+{
+    Xoshiro256PlusPlus generator(seed);
+    for (std::size_t lane = 0; lane < laneCount; ++lane) {
+        for (std::size_t word = 0; word < 4; ++word)
+            m_lanes.s[word][lane] = generator.state()[word];
+        generator.jump();
+    }
+}
+
+void LaneStream::fill(std::span<std::uint64_t> words) noexcept
+{
+    assert(words.size() % laneCount == 0);
+    const std::size_t blocks = words.size() / laneCount;
+    switch (m_set) {
+    case InstructionSet::Scalar:
+        return generateScalar(m_lanes, words.data(), blocks);
+    case InstructionSet::Avx2:
+        return generateAvx2(m_lanes, words.data(), blocks);
+    case InstructionSet::Avx512:
+        return generateAvx512(m_lanes, words.data(), blocks);
+    }
+}
+
+std::uint64_t LaneStream::countOnes(std::span<const std::uint64_t> words) const noexcept
+{
+    if (m_set == InstructionSet::Avx512)
+        return onesAvx512(words.data(), words.size());
+    return onesScalar(words.data(), words.size());
+}
+
+} // namespace simulation

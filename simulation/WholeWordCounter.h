@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace simulation {
+
+// Counts tosses a whole stream word at a time when the coin count divides 64
+// (2, 4, ..., 64 coins): each word holds 64 / n tosses side by side. The head
+// counts of a group of tosses are combined into one table index, so a single
+// increment records several tosses; the table is folded into the slots at the
+// end of a run.
+class WholeWordCounter {
+public:
+    [[nodiscard]] static bool handles(std::int32_t coinCount) noexcept;
+
+    // Throws OutOfMemory when the table cannot be allocated.
+    explicit WholeWordCounter(std::int32_t coinCount);
+
+    [[nodiscard]] std::int32_t tossesPerWord() const noexcept { return 64 / m_coinCount; }
+
+    // Records the tosses of the words. At most 2^32 - 1 words between folds.
+    void count(std::span<const std::uint64_t> words) noexcept;
+
+    // Adds the recorded tosses to slots (slot k: tosses with k heads) and
+    // clears the table.
+    void foldInto(std::span<std::uint64_t> slots) noexcept;
+
+private:
+    using CountWords = void (*)(std::span<const std::uint64_t>, std::uint32_t*);
+
+    std::int32_t m_coinCount;
+    std::size_t m_tossesPerIndex;
+    std::size_t m_entries;   // one copy of the table
+    std::size_t m_tableSize; // all copies
+    CountWords m_countWords;
+    std::unique_ptr<std::uint32_t[]> m_table;
+};
+
+} // namespace simulation

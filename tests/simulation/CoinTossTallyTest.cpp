@@ -1,0 +1,243 @@
+#include "simulation/CoinTossTally.h"
+
+#include "InstructionSetName.h"
+#include "ReferenceStream.h"
+#include "simulation/OutOfMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <climits>
+#include <fstream>
+#include <numeric>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace simulation {
+namespace {
+
+using testing::ReferenceStream;
+using testing::referenceTally;
+using Slots = std::vector<std::uint64_t>;
+
+Slots slotsOf(const CoinTossTally& tally)
+{
+    return {tally.Tally().begin(), tally.Tally().end()};
+}
+
+std::uint64_t sumOf(const CoinTossTally& tally)
+{
+    return std::accumulate(tally.Tally().begin(), tally.Tally().end(), std::uint64_t{0});
+}
+
+const CoinTossTally::Progress ignoreProgress = [](std::int32_t) { return true; };
+
+// Every path through the engine, for coin counts of every kind (none, one,
+// divisors of 64, others below and above 64), against the stream read bit by
+// bit. The operations mix single tosses, short runs and runs long enough for
+// the whole-word tables, so tosses straddle words and buffer refills.
+class TallyAgainstReferenceTest : public ::testing::TestWithParam<std::tuple<InstructionSet, int>> {
+protected:
+    void SetUp() override { SKIP_UNLESS_SUPPORTED(std::get<0>(GetParam())); }
+};
+
+TEST_P(TallyAgainstReferenceTest, CountsEveryTossUnderItsNumberOfHeads)
+{
+    const auto [set, coins] = GetParam();
+    constexpr std::uint64_t seed = 0x5eed;
+    CoinTossTally tally(set);
+    tally.start(coins, seed);
+    ReferenceStream reference(seed);
+    Slots expected(static_cast<std::size_t>(coins) + 1);
+
+    const auto check = [&](std::int64_t tosses, const char* what) {
+        expected = referenceTally(reference, coins, tosses, expected);
+        ASSERT_EQ(slotsOf(tally), expected) << "after " << what;
+    };
+    tally.TossCoins();
+    check(1, "one toss");
+    ASSERT_EQ(tally.tossRepeatedly(37, ignoreProgress), 37);
+    check(37, "a short run");
+    const std::int32_t longRun = coins <= 64 ? (64 / std::max(coins, 1) + 1) * 20'000 : 3000;
+    ASSERT_EQ(tally.tossRepeatedly(longRun, ignoreProgress), longRun);
+    check(longRun, "a long run");
+    tally.TossCoins();
+    check(1, "one toss after the runs");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPathAndCoinCount, TallyAgainstReferenceTest,
+                         ::testing::Combine(testing::allInstructionSets,
+                                            ::testing::Values(0, 1, 2, 3, 4, 8, 16, 17, 32, 63, 64, 65, 100, 1000)),
+                         [](const auto& test) {
+                             return std::string(name(std::get<0>(test.param))) + "_" +
+                                    std::to_string(std::get<1>(test.param)) + "_coins";
+                         });
+
+TEST(CoinTossTallyTest, BeforeTheFirstStartNothingIsCounted)
+{
+    CoinTossTally tally;
+    tally.TossCoins();
+    EXPECT_EQ(tally.tossRepeatedly(10, ignoreProgress), 0);
+    EXPECT_EQ(tally.CoinCount(), 0);
+    EXPECT_TRUE(tally.Tally().empty());
+}
+
+TEST(CoinTossTallyTest, StartGivesOneZeroSlotPerPossibleHeadCount)
+{
+    CoinTossTally tally;
+    tally.start(16);
+    (void)tally.tossRepeatedly(1000, ignoreProgress);
+    tally.start(16);
+    EXPECT_EQ(tally.CoinCount(), 16);
+    EXPECT_EQ(slotsOf(tally), Slots(17, 0));
+    tally.start(0);
+    EXPECT_EQ(slotsOf(tally), Slots(1, 0));
+}
+
+TEST(CoinTossTallyTest, ATossOfNoCoinsShowsNoHeads)
+{
+    CoinTossTally tally;
+    tally.start(0);
+    tally.TossCoins();
+    (void)tally.tossRepeatedly(4, ignoreProgress);
+    EXPECT_EQ(slotsOf(tally), Slots{5});
+}
+
+TEST(CoinTossTallyTest, CountersGoPastTwoToTheThirtyOne)
+{
+    CoinTossTally tally;
+    tally.start(0);
+    (void)tally.tossRepeatedly(INT32_MAX, ignoreProgress);
+    (void)tally.tossRepeatedly(INT32_MAX, ignoreProgress);
+    EXPECT_EQ(tally.Tally()[0], 2ULL * INT32_MAX);
+
+    tally.start(1);
+    (void)tally.tossRepeatedly(INT32_MAX, ignoreProgress);
+    (void)tally.tossRepeatedly(INT32_MAX, ignoreProgress);
+    EXPECT_EQ(sumOf(tally), 2ULL * INT32_MAX);
+}
+
+TEST(CoinTossTallyTest, EveryStartTakesAFreshSeed)
+{
+    CoinTossTally first, second;
+    first.start(64);
+    second.start(64);
+    (void)first.tossRepeatedly(1000, ignoreProgress);
+    (void)second.tossRepeatedly(1000, ignoreProgress);
+    EXPECT_NE(slotsOf(first), slotsOf(second));
+}
+
+TEST(CoinTossTallyTest, RefusedStartChangesNothing)
+{
+    constexpr std::uint64_t seed = 42;
+    CoinTossTally tally, twin;
+    tally.start(16, seed);
+    twin.start(16, seed);
+    (void)tally.tossRepeatedly(100, ignoreProgress);
+    (void)twin.tossRepeatedly(100, ignoreProgress);
+
+    for (const std::int32_t refused : {-1, INT32_MIN, CoinTossTally::maxCoinCount + 1, INT32_MAX}) {
+        try {
+            tally.start(refused);
+            ADD_FAILURE() << "start(" << refused << ") was accepted";
+        } catch (const std::out_of_range& error) {
+            EXPECT_STREQ(error.what(), "Range check error");
+        }
+        EXPECT_EQ(tally.CoinCount(), 16);
+        EXPECT_EQ(slotsOf(tally), slotsOf(twin));
+    }
+    // The random sequence went on where it was.
+    (void)tally.tossRepeatedly(100, ignoreProgress);
+    (void)twin.tossRepeatedly(100, ignoreProgress);
+    EXPECT_EQ(slotsOf(tally), slotsOf(twin));
+}
+
+std::uint64_t residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+TEST(CoinTossTallyTest, LargestCoinCountTossesWithoutTouchingItsSlots)
+{
+    CoinTossTally tally;
+    const std::uint64_t before = residentBytes();
+    tally.start(CoinTossTally::maxCoinCount);
+    EXPECT_LT(residentBytes() - before, 64U << 20) << "the 4 GiB of slots must not be touched";
+    tally.TossCoins();
+    ASSERT_EQ(tally.Tally().size(), 536'870'911U);
+    // Reading all 4 GiB would touch them too: the toss lies within a few
+    // thousand of half the coins (the standard deviation is about 11,585).
+    const auto likely = tally.Tally().subspan(CoinTossTally::maxCoinCount / 2 - 200'000, 400'000);
+    EXPECT_EQ(std::accumulate(likely.begin(), likely.end(), std::uint64_t{0}), 1U);
+}
+
+// In a child process whose address space is held to its present size plus a
+// little, the 4 GiB of slots cannot be had. Returns 0 when the start was
+// refused with the program's message and changed nothing.
+int startWithoutMemory()
+{
+    constexpr std::uint64_t seed = 7;
+    CoinTossTally tally, twin;
+    tally.start(16, seed);
+    twin.start(16, seed);
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t pages = 0;
+    statm >> pages;
+    const rlimit limit{pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)) + (256U << 20), RLIM_INFINITY};
+    if (setrlimit(RLIMIT_AS, &limit) != 0)
+        return 1;
+    try {
+        tally.start(CoinTossTally::maxCoinCount);
+        return 2;
+    } catch (const OutOfMemory& error) {
+        if (std::string(error.what()) != "Out of memory")
+            return 3;
+    }
+    (void)tally.tossRepeatedly(100, ignoreProgress);
+    (void)twin.tossRepeatedly(100, ignoreProgress);
+    return tally.CoinCount() == 16 && slotsOf(tally) == slotsOf(twin) ? 0 : 4;
+}
+
+TEST(CoinTossTallyDeathTest, StartWithoutMemoryIsRefusedAndChangesNothing)
+{
+    EXPECT_EXIT(std::exit(startWithoutMemory()), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(CoinTossTallyTest, RunReportsProgressAndAlwaysTheLastToss)
+{
+    CoinTossTally tally;
+    tally.start(1000);
+    std::vector<std::int32_t> reports;
+    const std::int32_t made = tally.tossRepeatedly(50'000, [&](std::int32_t tossesMade) {
+        reports.push_back(tossesMade);
+        return true;
+    });
+    EXPECT_EQ(made, 50'000);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+    EXPECT_EQ(reports.back(), 50'000);
+    EXPECT_EQ(sumOf(tally), 50'000U);
+}
+
+TEST(CoinTossTallyTest, StoppedRunCountsExactlyTheTossesMade)
+{
+    // 16 coins takes the whole-word tables, which must be folded in when
+    // the run stops early.
+    constexpr std::uint64_t seed = 11;
+    CoinTossTally tally;
+    tally.start(16, seed);
+    const std::int32_t made = tally.tossRepeatedly(INT32_MAX, [](std::int32_t) { return false; });
+    ASSERT_GT(made, 0);
+    ASSERT_LT(made, INT32_MAX);
+    ReferenceStream reference(seed);
+    EXPECT_EQ(slotsOf(tally), referenceTally(reference, 16, made, Slots(17)));
+}
+
+} // namespace
+} // namespace simulation

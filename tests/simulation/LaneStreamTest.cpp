@@ -1,0 +1,74 @@
+#include "simulation/LaneStream.h"
+
+#include "InstructionSetName.h"
+#include "ReferenceStream.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <vector>
+
+namespace simulation {
+namespace {
+
+using testing::ReferenceStream;
+
+class LaneStreamTest : public ::testing::TestWithParam<InstructionSet> {
+protected:
+    void SetUp() override { SKIP_UNLESS_SUPPORTED(GetParam()); }
+};
+
+TEST_P(LaneStreamTest, InterleavesTheJumpedLanesWordByWord)
+{
+    constexpr std::uint64_t seed = 20261216;
+    LaneStream stream(seed, GetParam());
+    ASSERT_EQ(stream.instructionSet(), GetParam());
+    ReferenceStream reference(seed);
+    // Fills of several sizes must continue one another seamlessly.
+    for (const std::size_t size : {8U, 1024U, 64U, 8U}) {
+        std::vector<std::uint64_t> words(size);
+        stream.fill(words);
+        for (std::size_t i = 0; i < size; ++i)
+            ASSERT_EQ(words[i], reference.nextWord()) << "word " << i << " of a fill of " << size;
+    }
+}
+
+TEST_P(LaneStreamTest, ReseedingRestartsTheSequence)
+{
+    LaneStream stream(1, GetParam());
+    std::vector<std::uint64_t> first(64), again(64);
+    stream.fill(first);
+    stream.reseed(1);
+    stream.fill(again);
+    EXPECT_EQ(first, again);
+}
+
+TEST_P(LaneStreamTest, CountsOnesOfAnyNumberOfWords)
+{
+    LaneStream stream(3, GetParam());
+    std::vector<std::uint64_t> words(1024);
+    stream.fill(words);
+    for (const std::size_t count : {0U, 1U, 7U, 8U, 9U, 1000U}) {
+        std::uint64_t expected = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            expected += static_cast<std::uint64_t>(std::popcount(words[i]));
+        EXPECT_EQ(stream.countOnes(std::span(words).first(count)), expected) << count << " words";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, LaneStreamTest, testing::allInstructionSets, testing::instructionSetName);
+
+TEST(LaneStreamRegressionTest, SeedZeroKeepsItsFirstWords)
+{
+    // Pinned so that a change to seeding or lane order cannot pass unnoticed:
+    // a fixed seed must give the same tallies in every version.
+    LaneStream stream(0, InstructionSet::Scalar);
+    std::vector<std::uint64_t> words(16);
+    stream.fill(words);
+    EXPECT_EQ(words[0], 5987356902031041503U);
+    EXPECT_EQ(words[1], 2380102097514288011U);
+    EXPECT_EQ(words[8], 7051070477665621255U);
+}
+
+} // namespace
+} // namespace simulation

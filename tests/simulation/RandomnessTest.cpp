@@ -1,0 +1,102 @@
+#include "simulation/CoinTossTally.h"
+#include "simulation/FreshSeed.h"
+#include "simulation/LaneStream.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace simulation {
+namespace {
+
+// Fresh seeds on every run, so that the tests sample the engine rather than
+// one sequence; each threshold is passed by a correct engine in all but about
+// one run in a million.
+constexpr double upperNormalQuantile = 4.7534; // P(Z > z) = 1e-6
+
+// Critical value of the chi-square distribution with `degrees` degrees of
+// freedom at an upper tail of 1e-6 (Wilson-Hilferty; errs on the high side
+// for few degrees of freedom).
+double chiSquareCritical(double degrees)
+{
+    const double h = 2.0 / (9.0 * degrees);
+    return degrees * std::pow(1.0 - h + upperNormalQuantile * std::sqrt(h), 3.0);
+}
+
+double binomialProbability(int coins, int heads)
+{
+    return std::exp(std::lgamma(coins + 1.0) - std::lgamma(heads + 1.0) - std::lgamma(coins - heads + 1.0) -
+                    coins * std::log(2.0));
+}
+
+struct ChiSquare {
+    double statistic = 0;
+    int degrees = -1;
+};
+
+// Adjacent head counts are pooled until each cell expects at least 20 tosses.
+ChiSquare againstBinomial(std::span<const std::uint64_t> slots, double tosses)
+{
+    const int coins = static_cast<int>(slots.size()) - 1;
+    ChiSquare result;
+    double expected = 0, observed = 0, expectedLater = tosses;
+    for (int heads = 0; heads <= coins; ++heads) {
+        const double expectedHere = tosses * binomialProbability(coins, heads);
+        expected += expectedHere;
+        expectedLater -= expectedHere;
+        observed += static_cast<double>(slots[static_cast<std::size_t>(heads)]);
+        if ((expected >= 20 && expectedLater >= 20) || heads == coins) {
+            result.statistic += (observed - expected) * (observed - expected) / expected;
+            ++result.degrees;
+            expected = observed = 0;
+        }
+    }
+    return result;
+}
+
+class HeadCountDistributionTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(HeadCountDistributionTest, FollowsTheBinomialDistribution)
+{
+    const int coins = GetParam();
+    const std::int32_t tosses = coins >= 1000 ? 200'000 : 4'000'000;
+    CoinTossTally tally;
+    const std::uint64_t seed = freshSeed();
+    tally.start(coins, seed);
+    (void)tally.tossRepeatedly(tosses, [](std::int32_t) { return true; });
+    const ChiSquare test = againstBinomial(tally.Tally(), tosses);
+    ASSERT_GT(test.degrees, 0);
+    EXPECT_LT(test.statistic, chiSquareCritical(test.degrees))
+        << coins << " coins, seed " << seed << ", " << test.degrees << " degrees of freedom";
+}
+
+INSTANTIATE_TEST_SUITE_P(SeveralCoinCounts, HeadCountDistributionTest, ::testing::Values(1, 2, 5, 16, 64, 100, 1000));
+
+TEST(BitBalanceTest, EveryBitPositionIsFair)
+{
+    // Ones per bit position of the stream's words: a stuck or biased bit in
+    // any lane or position shows here.
+    const std::uint64_t seed = freshSeed();
+    LaneStream stream(seed);
+    constexpr std::size_t words = 1 << 20;
+    std::vector<std::uint64_t> block(4096);
+    std::vector<double> ones(64);
+    for (std::size_t done = 0; done < words; done += block.size()) {
+        stream.fill(block);
+        for (const std::uint64_t word : block)
+            for (int bit = 0; bit < 64; ++bit)
+                ones[static_cast<std::size_t>(bit)] += static_cast<double>((word >> bit) & 1U);
+    }
+    double statistic = 0, total = 0;
+    for (const double count : ones) {
+        statistic += (count - words / 2.0) * (count - words / 2.0) / (words / 4.0);
+        total += count;
+    }
+    EXPECT_LT(statistic, chiSquareCritical(64)) << "seed " << seed;
+    const double z = (total - 32.0 * words) / std::sqrt(16.0 * words);
+    EXPECT_LT(std::abs(z), 4.892) << "seed " << seed; // two-sided 1e-6
+}
+
+} // namespace
+} // namespace simulation
