@@ -30,8 +30,9 @@ void BitStream::reseed(std::uint64_t seed) noexcept
 void BitStream::refillIfEmpty() noexcept
 {
     if (m_next == bufferWords) {
-        m_lanes.fill(m_buffer);
+        m_lanes.fill(std::span(m_buffer).first<bufferWords>());
         m_next = 0;
+        m_onesBeforeValid = false;
     }
 }
 
@@ -61,6 +62,47 @@ std::uint64_t BitStream::countOnes(std::uint64_t bits) noexcept
         m_bit = static_cast<unsigned>(bits);
     }
     return ones;
+}
+
+std::uint64_t BitStream::onesBefore(std::uint64_t bit) const noexcept
+{
+    const std::uint64_t word = bit / 64;
+    const std::uint64_t partialMask = (std::uint64_t{1} << (bit % 64)) - 1;
+    return m_onesBefore[word] + static_cast<std::uint64_t>(std::popcount(m_buffer[word] & partialMask));
+}
+
+void BitStream::tallyTosses(std::uint64_t coins, std::int64_t tosses, std::span<std::uint64_t> slots) noexcept
+{
+    // Each toss's heads are the difference of two running counts of ones,
+    // so its cost does not grow with the number of coins.
+    constexpr std::uint64_t bufferBits = 64 * bufferWords;
+    std::uint64_t carried = 0;  // heads of the current toss in earlier buffers
+    std::uint64_t needed = coins; // bits of the current toss still to read
+    while (tosses > 0) {
+        refillIfEmpty();
+        if (!m_onesBeforeValid) {
+            m_lanes.countOnesBefore(std::span(m_buffer).first<bufferWords>(), m_onesBefore);
+            m_onesBeforeValid = true;
+        }
+        std::uint64_t position = 64 * m_next + m_bit;
+        std::uint64_t before = onesBefore(position);
+        while (tosses > 0 && needed <= bufferBits - position) {
+            position += needed;
+            const std::uint64_t after = onesBefore(position);
+            ++slots[carried + after - before];
+            before = after;
+            carried = 0;
+            needed = coins;
+            --tosses;
+        }
+        if (tosses > 0) {
+            carried += m_onesBefore[bufferWords] - before;
+            needed -= bufferBits - position;
+            position = bufferBits;
+        }
+        m_next = position / 64;
+        m_bit = static_cast<unsigned>(position % 64);
+    }
 }
 
 std::span<const std::uint64_t> BitStream::takeWords(std::size_t most) noexcept

@@ -24,6 +24,10 @@ public:
     // Consumes the next `bits` bits and returns how many of them are ones.
     [[nodiscard]] std::uint64_t countOnes(std::uint64_t bits) noexcept;
 
+    // Draws `tosses` tosses of `coins` coins (coins >= 1), each from the next
+    // `coins` bits, and adds 1 to slots[heads] for each.
+    void tallyTosses(std::uint64_t coins, std::int64_t tosses, std::span<std::uint64_t> slots) noexcept;
+
     // At a word boundary only: consumes and returns the next whole words,
     // at least one and at most `most`.
     [[nodiscard]] std::span<const std::uint64_t> takeWords(std::size_t most) noexcept;
@@ -33,9 +37,17 @@ public:
 
 private:
     void refillIfEmpty() noexcept;
+    // Ones in the buffer's bits [0, bit), for bit <= 64 * bufferWords.
+    [[nodiscard]] std::uint64_t onesBefore(std::uint64_t bit) const noexcept;
 
     LaneStream m_lanes;
-    alignas(64) std::array<std::uint64_t, bufferWords> m_buffer{};
+    // One zero word more than is filled, so that onesBefore needs no branch
+    // at the buffer's end.
+    alignas(64) std::array<std::uint64_t, bufferWords + 1> m_buffer{};
+    // m_onesBefore[j]: ones in the buffer's words [0, j); made on demand
+    // after each refill.
+    std::array<std::uint64_t, bufferWords + 1> m_onesBefore{};
+    bool m_onesBeforeValid = false;
     // The next bit is bit m_bit of m_buffer[m_next]; m_next == bufferWords
     // (only with m_bit == 0) means the buffer is used up.
     std::size_t m_next = bufferWords;

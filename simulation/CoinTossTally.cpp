@@ -38,7 +38,7 @@ void CoinTossTally::start(std::int32_t coinCount, std::uint64_t seed)
     ZeroedCounters slots(static_cast<std::size_t>(coinCount) + 1);
     std::optional<WholeWordCounter> wordCounter;
     if (WholeWordCounter::handles(coinCount))
-        wordCounter.emplace(coinCount);
+        wordCounter.emplace(coinCount, m_stream.instructionSet());
 
     m_slots = std::move(slots);
     m_coinCount = coinCount;
@@ -64,8 +64,7 @@ void CoinTossTally::tossOneByOne(std::int64_t count) noexcept
         slots[1] += heads;
         slots[0] += static_cast<std::uint64_t>(count) - heads;
     } else {
-        for (std::int64_t toss = 0; toss < count; ++toss)
-            ++slots[m_stream.countOnes(coins)];
+        m_stream.tallyTosses(coins, count, slots);
     }
 }
 

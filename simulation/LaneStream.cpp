@@ -8,6 +8,10 @@
 #include <iterator>
 #include <numeric>
 
+// GCC 12's AVX-512 headers trip -Wmaybe-uninitialized on their own
+// placeholder operands (GCC bug 105593); the warnings say nothing of this file.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #include <immintrin.h>
 
 namespace simulation {
@@ -100,6 +104,38 @@ std::uint64_t onesScalar(const std::uint64_t* words, std::size_t count) noexcept
     return std::accumulate(std::begin(lanesSum), std::end(lanesSum), onesScalar(words + i, count - i));
 }
 
+void onesBeforeScalar(const std::uint64_t* words, std::size_t count, std::uint64_t* onesBefore) noexcept
+{
+    std::uint64_t total = 0;
+    onesBefore[0] = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        onesBefore[i + 1] = total += static_cast<std::uint64_t>(std::popcount(words[i]));
+}
+
+[[gnu::target("avx512f,avx512vpopcntdq")]] void onesBeforeAvx512(const std::uint64_t* words, std::size_t count,
+                                                                 std::uint64_t* onesBefore) noexcept
+{
+    // A running sum across the eight lanes in three shift-and-add steps,
+    // then the total so far added to every lane.
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i lastLane = _mm512_set1_epi64(7);
+    __m512i total = zero;
+    onesBefore[0] = 0;
+    std::size_t i = 0;
+    for (; i + laneCount <= count; i += laneCount) {
+        __m512i sums = _mm512_popcnt_epi64(_mm512_loadu_si512(words + i));
+        sums = _mm512_add_epi64(sums, _mm512_alignr_epi64(sums, zero, 7));
+        sums = _mm512_add_epi64(sums, _mm512_alignr_epi64(sums, zero, 6));
+        sums = _mm512_add_epi64(sums, _mm512_alignr_epi64(sums, zero, 4));
+        sums = _mm512_add_epi64(sums, total);
+        _mm512_storeu_si512(onesBefore + i + 1, sums);
+        total = _mm512_permutexvar_epi64(lastLane, sums);
+    }
+    std::uint64_t sum = onesBefore[i];
+    for (; i < count; ++i)
+        onesBefore[i + 1] = sum += static_cast<std::uint64_t>(std::popcount(words[i]));
+}
+
 } // namespace
 
 LaneStream::LaneStream(std::uint64_t seed, InstructionSet set)
@@ -137,6 +173,15 @@ std::uint64_t LaneStream::countOnes(std::span<const std::uint64_t> words) const 
     if (m_set == InstructionSet::Avx512)
         return onesAvx512(words.data(), words.size());
     return onesScalar(words.data(), words.size());
+}
+
+void LaneStream::countOnesBefore(std::span<const std::uint64_t> words,
+                                 std::span<std::uint64_t> onesBefore) const noexcept
+{
+    assert(onesBefore.size() == words.size() + 1);
+    if (m_set == InstructionSet::Avx512)
+        return onesBeforeAvx512(words.data(), words.size(), onesBefore.data());
+    onesBeforeScalar(words.data(), words.size(), onesBefore.data());
 }
 
 } // namespace simulation

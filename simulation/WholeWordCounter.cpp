@@ -7,6 +7,12 @@
 #include <cassert>
 #include <utility>
 
+// GCC 12's AVX-512 headers trip -Wmaybe-uninitialized on their own
+// placeholder operands (GCC bug 105593); the warnings say nothing of this file.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#include <immintrin.h>
+
 namespace simulation {
 namespace {
 
@@ -18,10 +24,13 @@ constexpr std::size_t power(std::size_t base, std::size_t exponent) noexcept
     return result;
 }
 
-// Tosses per table index: the largest group that divides the tosses of a word
-// and keeps the table within a few hundred kilobytes (17^4 entries for 16 coins).
+// Tosses per table index: the largest group of tosses that keeps the table
+// within a few hundred kilobytes (17^4 entries for 16 coins). Up to 32 coins
+// a group lies within one word; 64 coins pair two words.
 constexpr std::size_t tossesPerIndex(std::size_t coins) noexcept
 {
+    if (coins == 64)
+        return 2;
     constexpr std::size_t largestTable = std::size_t{1} << 17;
     std::size_t group = 1;
     while ((64 / coins) % (group * 2) == 0 && power(coins + 1, group * 2) <= largestTable)
@@ -34,7 +43,7 @@ constexpr std::size_t tableEntries(std::size_t coins) noexcept
     return power(coins + 1, tossesPerIndex(coins));
 }
 
-// Small tables get one copy per word position modulo 4, so that runs of
+// Small tables get one copy per index position modulo 4 (a power of two), so that runs of
 // equal indexes do not wait on each other's increments.
 constexpr std::size_t tableCopies(std::size_t coins) noexcept
 {
@@ -54,28 +63,72 @@ constexpr std::uint64_t fieldHeads(std::uint64_t w) noexcept
         x = (x + (x >> 8)) & 0x00ff00ff00ff00ffULL;
     if constexpr (N >= 32)
         x = (x + (x >> 16)) & 0x0000ffff0000ffffULL;
-    if constexpr (N >= 64)
-        x = (x + (x >> 32)) & 0xffffffffULL;
     return x;
 }
 
+// Table indexes of the words, written to `indexes`; returns how many. For 64
+// coins the words are paired; the caller hands over an even number.
 template <std::size_t N>
-void countWords(std::span<const std::uint64_t> words, std::uint32_t* table) noexcept
+std::size_t indexesScalar(std::span<const std::uint64_t> words, std::uint32_t* indexes) noexcept
 {
     constexpr std::size_t radix = N + 1;
-    constexpr std::size_t group = tossesPerIndex(N);
-    constexpr std::size_t groupsPerWord = 64 / N / group;
-    constexpr std::uint64_t fieldMask = N == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << N) - 1;
-    for (std::size_t j = 0; j < words.size(); ++j) {
-        const std::uint64_t heads = fieldHeads<N>(words[j]);
-        std::uint32_t* copy = table + (j % tableCopies(N)) * tableEntries(N);
-        for (std::size_t g = 0; g < groupsPerWord; ++g) {
-            std::size_t index = 0;
-            for (std::size_t i = group; i-- > 0;)
-                index = index * radix + ((heads >> (N * (g * group + i))) & fieldMask);
-            ++copy[index];
+    std::size_t count = 0;
+    if constexpr (N == 64) {
+        for (std::size_t j = 0; j + 1 < words.size(); j += 2)
+            indexes[count++] =
+                static_cast<std::uint32_t>(std::popcount(words[j]) + radix * std::popcount(words[j + 1]));
+    } else {
+        constexpr std::size_t group = tossesPerIndex(N);
+        constexpr std::uint64_t fieldMask = (std::uint64_t{1} << N) - 1;
+        for (const std::uint64_t word : words) {
+            const std::uint64_t heads = fieldHeads<N>(word);
+            for (std::size_t g = 0; g < 64 / N / group; ++g) {
+                std::uint64_t index = 0;
+                for (std::size_t i = group; i-- > 0;)
+                    index = index * radix + ((heads >> (N * (g * group + i))) & fieldMask);
+                indexes[count++] = static_cast<std::uint32_t>(index);
+            }
         }
     }
+    return count;
+}
+
+// AVX-512 versions for the coin counts whose speed matters most. They cover
+// whole blocks of 16 words and leave the rest to the scalar code.
+[[gnu::target("avx512f,avx512bw,avx512bitalg,avx512vpopcntdq")]] std::size_t
+indexes16Avx512(std::span<const std::uint64_t> words, std::uint32_t* indexes) noexcept
+{
+    const __m512i pairWeights = _mm512_set1_epi32(1 | (17 << 16)); // c0 + 17 c1 in each 32 bits
+    const __m512i lowHalves = _mm512_set1_epi64(0xffffffff);
+    const std::size_t whole = words.size() / 16 * 16;
+    for (std::size_t j = 0; j < whole; j += 8) {
+        const __m512i heads = _mm512_popcnt_epi16(_mm512_loadu_si512(words.data() + j));
+        const __m512i pairs = _mm512_madd_epi16(heads, pairWeights);
+        const __m512i quads = _mm512_add_epi64(_mm512_and_si512(pairs, lowHalves),
+                                               _mm512_mul_epu32(_mm512_srli_epi64(pairs, 32), _mm512_set1_epi64(289)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(indexes + j), _mm512_cvtepi64_epi32(quads));
+    }
+    return whole + indexesScalar<16>(words.subspan(whole), indexes + whole);
+}
+
+[[gnu::target("avx512f,avx512vpopcntdq")]] std::size_t indexes64Avx512(std::span<const std::uint64_t> words,
+                                                                        std::uint32_t* indexes) noexcept
+{
+    // Word j of a block of 16 is paired with word j + 8.
+    const std::size_t whole = words.size() / 16 * 16;
+    for (std::size_t j = 0; j < whole; j += 16) {
+        const __m512i first = _mm512_popcnt_epi64(_mm512_loadu_si512(words.data() + j));
+        const __m512i second = _mm512_popcnt_epi64(_mm512_loadu_si512(words.data() + j + 8));
+        const __m512i pairs = _mm512_add_epi64(first, _mm512_add_epi64(_mm512_slli_epi64(second, 6), second));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(indexes + j / 2), _mm512_cvtepi64_epi32(pairs));
+    }
+    return whole / 2 + indexesScalar<64>(words.subspan(whole), indexes + whole / 2);
+}
+
+bool hasAvx512Indexes() noexcept
+{
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512bitalg") && __builtin_cpu_supports("avx512vpopcntdq");
 }
 
 } // namespace
@@ -85,36 +138,62 @@ bool WholeWordCounter::handles(std::int32_t coinCount) noexcept
     return coinCount >= 2 && coinCount <= 64 && std::has_single_bit(static_cast<std::uint32_t>(coinCount));
 }
 
-WholeWordCounter::WholeWordCounter(std::int32_t coinCount)
+WholeWordCounter::WholeWordCounter(std::int32_t coinCount, InstructionSet set)
     : m_coinCount(coinCount)
     , m_tossesPerIndex(tossesPerIndex(static_cast<std::size_t>(coinCount)))
+    , m_entries(tableEntries(static_cast<std::size_t>(coinCount)))
+    , m_copies(tableCopies(static_cast<std::size_t>(coinCount)))
 {
     assert(handles(coinCount));
-    const auto coins = static_cast<std::size_t>(coinCount);
-    m_entries = tableEntries(coins);
-    m_tableSize = m_entries * tableCopies(coins);
+    const bool vector = set == InstructionSet::Avx512 && hasAvx512Indexes();
     switch (coinCount) {
-    case 2: m_countWords = countWords<2>; break;
-    case 4: m_countWords = countWords<4>; break;
-    case 8: m_countWords = countWords<8>; break;
-    case 16: m_countWords = countWords<16>; break;
-    case 32: m_countWords = countWords<32>; break;
-    default: m_countWords = countWords<64>; break;
+    case 2: m_indexes = indexesScalar<2>; break;
+    case 4: m_indexes = indexesScalar<4>; break;
+    case 8: m_indexes = indexesScalar<8>; break;
+    case 16: m_indexes = vector ? indexes16Avx512 : indexesScalar<16>; break;
+    case 32: m_indexes = indexesScalar<32>; break;
+    default: m_indexes = vector ? indexes64Avx512 : indexesScalar<64>; break;
     }
-    m_table.reset(new (std::nothrow) std::uint32_t[m_tableSize]());
+    m_table.reset(new (std::nothrow) std::uint32_t[m_entries * m_copies]());
     if (!m_table)
         throw OutOfMemory();
 }
 
 void WholeWordCounter::count(std::span<const std::uint64_t> words) noexcept
 {
-    m_countWords(words, m_table.get());
+    const std::size_t wordsPerIndex = m_coinCount == 64 ? 2 : 1;
+    if (m_unpairedWord && !words.empty()) {
+        const std::uint64_t pair[] = {*m_unpairedWord, words.front()};
+        m_unpairedWord.reset();
+        count(pair);
+        words = words.subspan(1);
+    }
+    if (words.size() % wordsPerIndex != 0) {
+        m_unpairedWord = words.back();
+        words = words.first(words.size() - 1);
+    }
+    // Indexes are made a slice at a time, so that they stay in the first-level cache.
+    constexpr std::size_t sliceWords = 256;
+    std::uint32_t indexes[sliceWords * 8];
+    for (std::size_t begin = 0; begin < words.size(); begin += sliceWords) {
+        const std::size_t made = m_indexes(words.subspan(begin, std::min(sliceWords, words.size() - begin)), indexes);
+        std::uint32_t* table = m_table.get();
+        if (m_copies == 1) {
+            for (std::size_t i = 0; i < made; ++i)
+                ++table[indexes[i]];
+        } else {
+            for (std::size_t i = 0; i < made; ++i)
+                ++table[(i & (m_copies - 1)) * m_entries + indexes[i]];
+        }
+    }
 }
 
 void WholeWordCounter::foldInto(std::span<std::uint64_t> slots) noexcept
 {
+    if (m_unpairedWord)
+        ++slots[static_cast<std::size_t>(std::popcount(*std::exchange(m_unpairedWord, std::nullopt)))];
     const auto radix = static_cast<std::size_t>(m_coinCount) + 1;
-    for (std::size_t entry = 0; entry < m_tableSize; ++entry) {
+    for (std::size_t entry = 0; entry < m_entries * m_copies; ++entry) {
         const std::uint64_t tosses = std::exchange(m_table[entry], 0);
         if (tosses == 0)
             continue;

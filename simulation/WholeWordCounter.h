@@ -1,8 +1,11 @@
 #pragma once
 
+#include "InstructionSet.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace simulation {
@@ -17,11 +20,11 @@ public:
     [[nodiscard]] static bool handles(std::int32_t coinCount) noexcept;
 
     // Throws OutOfMemory when the table cannot be allocated.
-    explicit WholeWordCounter(std::int32_t coinCount);
+    WholeWordCounter(std::int32_t coinCount, InstructionSet set);
 
     [[nodiscard]] std::int32_t tossesPerWord() const noexcept { return 64 / m_coinCount; }
 
-    // Records the tosses of the words. At most 2^32 - 1 words between folds.
+    // Records the tosses of the words. At most 2^32 - 1 tosses between folds.
     void count(std::span<const std::uint64_t> words) noexcept;
 
     // Adds the recorded tosses to slots (slot k: tosses with k heads) and
@@ -29,14 +32,17 @@ public:
     void foldInto(std::span<std::uint64_t> slots) noexcept;
 
 private:
-    using CountWords = void (*)(std::span<const std::uint64_t>, std::uint32_t*);
+    // Writes the table indexes of the words; returns how many.
+    using MakeIndexes = std::size_t (*)(std::span<const std::uint64_t>, std::uint32_t*);
 
     std::int32_t m_coinCount;
     std::size_t m_tossesPerIndex;
-    std::size_t m_entries;   // one copy of the table
-    std::size_t m_tableSize; // all copies
-    CountWords m_countWords;
+    std::size_t m_entries; // in one copy of the table
+    std::size_t m_copies;
+    MakeIndexes m_indexes;
     std::unique_ptr<std::uint32_t[]> m_table;
+    // With 64 coins an index pairs two words; an odd word waits here.
+    std::optional<std::uint64_t> m_unpairedWord;
 };
 
 } // namespace simulation
