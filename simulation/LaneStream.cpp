@@ -116,7 +116,8 @@ void onesBeforeScalar(const std::uint64_t* words, std::size_t count, std::uint64
                                                                  std::uint64_t* onesBefore) noexcept
 {
     // A running sum across the eight lanes in three shift-and-add steps,
-    // then the total so far added to every lane.
+    // then the total so far added to every lane. The total moves on by the
+    // block's own sum, so blocks wait on one another for a single addition.
     const __m512i zero = _mm512_setzero_si512();
     const __m512i lastLane = _mm512_set1_epi64(7);
     __m512i total = zero;
@@ -127,9 +128,8 @@ void onesBeforeScalar(const std::uint64_t* words, std::size_t count, std::uint64
         sums = _mm512_add_epi64(sums, _mm512_alignr_epi64(sums, zero, 7));
         sums = _mm512_add_epi64(sums, _mm512_alignr_epi64(sums, zero, 6));
         sums = _mm512_add_epi64(sums, _mm512_alignr_epi64(sums, zero, 4));
-        sums = _mm512_add_epi64(sums, total);
-        _mm512_storeu_si512(onesBefore + i + 1, sums);
-        total = _mm512_permutexvar_epi64(lastLane, sums);
+        _mm512_storeu_si512(onesBefore + i + 1, _mm512_add_epi64(sums, total));
+        total = _mm512_add_epi64(total, _mm512_permutexvar_epi64(lastLane, sums));
     }
     std::uint64_t sum = onesBefore[i];
     for (; i < count; ++i)

@@ -26,7 +26,8 @@ constexpr std::size_t power(std::size_t base, std::size_t exponent) noexcept
 
 // Tosses per table index: the largest group of tosses that keeps the table
 // within a few hundred kilobytes (17^4 entries for 16 coins). Up to 32 coins
-// a group lies within one word; 64 coins pair two words.
+// a group lies within one word; 64 coins pair two words (three would need
+// a table too large for the caches).
 constexpr std::size_t tossesPerIndex(std::size_t coins) noexcept
 {
     if (coins == 64)
@@ -67,7 +68,7 @@ constexpr std::uint64_t fieldHeads(std::uint64_t w) noexcept
 }
 
 // Table indexes of the words, written to `indexes`; returns how many. For 64
-// coins the words are paired; the caller hands over an even number.
+// coins the caller hands over an even number of words.
 template <std::size_t N>
 std::size_t indexesScalar(std::span<const std::uint64_t> words, std::uint32_t* indexes) noexcept
 {
@@ -161,24 +162,34 @@ WholeWordCounter::WholeWordCounter(std::int32_t coinCount, InstructionSet set)
 
 void WholeWordCounter::count(std::span<const std::uint64_t> words) noexcept
 {
-    const std::size_t wordsPerIndex = m_coinCount == 64 ? 2 : 1;
-    if (m_unpairedWord && !words.empty()) {
-        const std::uint64_t pair[] = {*m_unpairedWord, words.front()};
-        m_unpairedWord.reset();
-        count(pair);
-        words = words.subspan(1);
+    // With 64 coins an index takes two words: a word left over from one call
+    // waits for the next, or for the fold.
+    const std::size_t wordsPerIndex = m_coinCount == 64 ? m_tossesPerIndex : 1;
+    if (m_waitingCount != 0) {
+        while (m_waitingCount < wordsPerIndex && !words.empty()) {
+            m_waiting[m_waitingCount++] = words.front();
+            words = words.subspan(1);
+        }
+        if (m_waitingCount == wordsPerIndex) {
+            m_waitingCount = 0;
+            const auto group = m_waiting;
+            count(std::span(group).first(wordsPerIndex));
+        }
     }
-    if (words.size() % wordsPerIndex != 0) {
-        m_unpairedWord = words.back();
-        words = words.first(words.size() - 1);
-    }
-    // Indexes are made a slice at a time, so that they stay in the first-level cache.
-    constexpr std::size_t sliceWords = 256;
+    const std::size_t left = words.size() % wordsPerIndex;
+    for (const std::uint64_t word : words.last(left))
+        m_waiting[m_waitingCount++] = word;
+    words = words.first(words.size() - left);
+
+    // Indexes are made a slice at a time, so that they stay in the first-level
+    // cache; a slice is whole blocks of the vector code and whole indexes.
+    constexpr std::size_t sliceWords = 240;
     std::uint32_t indexes[sliceWords * 8];
     for (std::size_t begin = 0; begin < words.size(); begin += sliceWords) {
         const std::size_t made = m_indexes(words.subspan(begin, std::min(sliceWords, words.size() - begin)), indexes);
         std::uint32_t* table = m_table.get();
         if (m_copies == 1) {
+#pragma GCC unroll 8
             for (std::size_t i = 0; i < made; ++i)
                 ++table[indexes[i]];
         } else {
@@ -190,8 +201,8 @@ void WholeWordCounter::count(std::span<const std::uint64_t> words) noexcept
 
 void WholeWordCounter::foldInto(std::span<std::uint64_t> slots) noexcept
 {
-    if (m_unpairedWord)
-        ++slots[static_cast<std::size_t>(std::popcount(*std::exchange(m_unpairedWord, std::nullopt)))];
+    for (const std::uint64_t word : std::span(m_waiting).first(std::exchange(m_waitingCount, 0)))
+        ++slots[static_cast<std::size_t>(std::popcount(word))];
     const auto radix = static_cast<std::size_t>(m_coinCount) + 1;
     for (std::size_t entry = 0; entry < m_entries * m_copies; ++entry) {
         const std::uint64_t tosses = std::exchange(m_table[entry], 0);

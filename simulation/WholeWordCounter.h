@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
+#include <array>
 #include <span>
 
 namespace simulation {
@@ -41,8 +41,9 @@ private:
     std::size_t m_copies;
     MakeIndexes m_indexes;
     std::unique_ptr<std::uint32_t[]> m_table;
-    // With 64 coins an index pairs two words; an odd word waits here.
-    std::optional<std::uint64_t> m_unpairedWord;
+    // Words short of a whole index (64 coins: two words an index).
+    std::array<std::uint64_t, 2> m_waiting{};
+    std::size_t m_waitingCount = 0;
 };
 
 } // namespace simulation
