@@ -79,11 +79,14 @@ void BitStream::tallyTosses(std::uint64_t coins, std::int64_t tosses, std::span<
     std::uint64_t carried = 0;  // heads of the current toss in earlier buffers
     std::uint64_t needed = coins; // bits of the current toss still to read
     while (tosses > 0) {
-        refillIfEmpty();
-        if (!m_onesBeforeValid) {
-            m_lanes.countOnesBefore(std::span(m_buffer).first<bufferWords>(), m_onesBefore);
-            m_onesBeforeValid = true;
+        const auto words = std::span(m_buffer).first<bufferWords>();
+        if (m_next == bufferWords) {
+            m_lanes.fill(words, m_onesBefore);
+            m_next = 0;
+        } else if (!m_onesBeforeValid) {
+            LaneStream::countOnesBefore(words, m_onesBefore); // words filled for another reader
         }
+        m_onesBeforeValid = true;
         std::uint64_t position = 64 * m_next + m_bit;
         std::uint64_t before = onesBefore(position);
         while (tosses > 0 && needed <= bufferBits - position) {

@@ -43,6 +43,23 @@ void generateScalar(Lanes& lanes, std::uint64_t* out, std::size_t blocks) noexce
 template <std::size_t Bytes>
 using Vector [[gnu::vector_size(Bytes)]] = std::uint64_t;
 
+// One xoshiro256++ step of the lanes in a vector. Vectors go by reference and
+// rotations are written out: passing them by value would trip GCC's ABI
+// warning for functions built without AVX.
+template <class V>
+[[gnu::always_inline]] inline void step(V& s0, V& s1, V& s2, V& s3, V& result) noexcept
+{
+    const V sum = s0 + s3;
+    result = ((sum << 23) | (sum >> 41)) + s0;
+    const V t = s1 << 17;
+    s2 ^= s0;
+    s3 ^= s1;
+    s1 ^= s2;
+    s0 ^= s3;
+    s2 ^= t;
+    s3 = (s3 << 45) | (s3 >> 19);
+}
+
 template <std::size_t Bytes>
 [[gnu::always_inline]] inline void generateVectors(Lanes& lanes, std::uint64_t* out, std::size_t blocks) noexcept
 {
@@ -53,22 +70,9 @@ template <std::size_t Bytes>
     std::memcpy(s, lanes.s, sizeof s);
     for (std::size_t block = 0; block < blocks; ++block, out += laneCount) {
         for (std::size_t v = 0; v < vectors; ++v) {
-            V& s0 = s[0][v];
-            V& s1 = s[1][v];
-            V& s2 = s[2][v];
-            V& s3 = s[3][v];
-            // Rotations are written out: a helper taking vectors by value
-            // would trip GCC's ABI warning for functions without AVX.
-            const V sum = s0 + s3;
-            const V result = ((sum << 23) | (sum >> 41)) + s0;
+            V result;
+            step(s[0][v], s[1][v], s[2][v], s[3][v], result);
             std::memcpy(out + v * perVector, &result, sizeof result);
-            const V t = s1 << 17;
-            s2 ^= s0;
-            s3 ^= s1;
-            s1 ^= s2;
-            s0 ^= s3;
-            s2 ^= t;
-            s3 = (s3 << 45) | (s3 >> 19);
         }
     }
     std::memcpy(lanes.s, s, sizeof s);
@@ -104,36 +108,36 @@ std::uint64_t onesScalar(const std::uint64_t* words, std::size_t count) noexcept
     return std::accumulate(std::begin(lanesSum), std::end(lanesSum), onesScalar(words + i, count - i));
 }
 
-void onesBeforeScalar(const std::uint64_t* words, std::size_t count, std::uint64_t* onesBefore) noexcept
+// Generates words and, beside them, the running count of ones: a running sum
+// across the lanes in three shift-and-add steps, then the total so far added
+// to every lane. The total moves on by the block's own sum, so blocks wait on
+// one another for a single addition. Done while the words are generated, the
+// counting fills execution slots that the generator's dependency chain leaves
+// idle.
+[[gnu::target("avx512f,avx512vpopcntdq")]] void generateCountingAvx512(Lanes& lanes, std::uint64_t* out,
+                                                                       std::size_t blocks,
+                                                                       std::uint64_t* onesBefore) noexcept
 {
-    std::uint64_t total = 0;
-    onesBefore[0] = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        onesBefore[i + 1] = total += static_cast<std::uint64_t>(std::popcount(words[i]));
-}
-
-[[gnu::target("avx512f,avx512vpopcntdq")]] void onesBeforeAvx512(const std::uint64_t* words, std::size_t count,
-                                                                 std::uint64_t* onesBefore) noexcept
-{
-    // A running sum across the eight lanes in three shift-and-add steps,
-    // then the total so far added to every lane. The total moves on by the
-    // block's own sum, so blocks wait on one another for a single addition.
+    using V = Vector<64>;
+    V s[4];
+    std::memcpy(s, lanes.s, sizeof s);
     const __m512i zero = _mm512_setzero_si512();
     const __m512i lastLane = _mm512_set1_epi64(7);
     __m512i total = zero;
     onesBefore[0] = 0;
-    std::size_t i = 0;
-    for (; i + laneCount <= count; i += laneCount) {
-        __m512i sums = _mm512_popcnt_epi64(_mm512_loadu_si512(words + i));
+    for (std::size_t block = 0; block < blocks; ++block, out += laneCount, onesBefore += laneCount) {
+        V result;
+        step(s[0], s[1], s[2], s[3], result);
+        const auto words = reinterpret_cast<const __m512i&>(result);
+        _mm512_storeu_si512(out, words);
+        __m512i sums = _mm512_popcnt_epi64(words);
         sums = _mm512_add_epi64(sums, _mm512_alignr_epi64(sums, zero, 7));
         sums = _mm512_add_epi64(sums, _mm512_alignr_epi64(sums, zero, 6));
         sums = _mm512_add_epi64(sums, _mm512_alignr_epi64(sums, zero, 4));
-        _mm512_storeu_si512(onesBefore + i + 1, _mm512_add_epi64(sums, total));
+        _mm512_storeu_si512(onesBefore + 1, _mm512_add_epi64(sums, total));
         total = _mm512_add_epi64(total, _mm512_permutexvar_epi64(lastLane, sums));
     }
-    std::uint64_t sum = onesBefore[i];
-    for (; i < count; ++i)
-        onesBefore[i + 1] = sum += static_cast<std::uint64_t>(std::popcount(words[i]));
+    std::memcpy(lanes.s, s, sizeof s);
 }
 
 } // namespace
@@ -175,13 +179,22 @@ std::uint64_t LaneStream::countOnes(std::span<const std::uint64_t> words) const 
     return onesScalar(words.data(), words.size());
 }
 
-void LaneStream::countOnesBefore(std::span<const std::uint64_t> words,
-                                 std::span<std::uint64_t> onesBefore) const noexcept
+void LaneStream::fill(std::span<std::uint64_t> words, std::span<std::uint64_t> onesBefore) noexcept
+{
+    assert(words.size() % laneCount == 0 && onesBefore.size() == words.size() + 1);
+    if (m_set == InstructionSet::Avx512)
+        return generateCountingAvx512(m_lanes, words.data(), words.size() / laneCount, onesBefore.data());
+    fill(words);
+    countOnesBefore(words, onesBefore);
+}
+
+void LaneStream::countOnesBefore(std::span<const std::uint64_t> words, std::span<std::uint64_t> onesBefore) noexcept
 {
     assert(onesBefore.size() == words.size() + 1);
-    if (m_set == InstructionSet::Avx512)
-        return onesBeforeAvx512(words.data(), words.size(), onesBefore.data());
-    onesBeforeScalar(words.data(), words.size(), onesBefore.data());
+    std::uint64_t total = 0;
+    onesBefore[0] = 0;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        onesBefore[i + 1] = total += static_cast<std::uint64_t>(std::popcount(words[i]));
 }
 
 } // namespace simulation

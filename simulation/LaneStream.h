@@ -28,9 +28,12 @@ public:
     // Number of ones in the words, on the same code path as fill.
     [[nodiscard]] std::uint64_t countOnes(std::span<const std::uint64_t> words) const noexcept;
 
-    // onesBefore[j] = ones in words [0, j), for j = 0 ... words.size();
-    // onesBefore has one element more than words.
-    void countOnesBefore(std::span<const std::uint64_t> words, std::span<std::uint64_t> onesBefore) const noexcept;
+    // The same, and onesBefore[j] = ones in the words [0, j), for j = 0 ...
+    // words.size() (onesBefore has one element more than words).
+    void fill(std::span<std::uint64_t> words, std::span<std::uint64_t> onesBefore) noexcept;
+
+    // The running count of ones of words already there, as fill gives it.
+    static void countOnesBefore(std::span<const std::uint64_t> words, std::span<std::uint64_t> onesBefore) noexcept;
 
     [[nodiscard]] InstructionSet instructionSet() const noexcept { return m_set; }
 
