@@ -32,7 +32,7 @@ void BitStream::refillIfEmpty() noexcept
     if (m_next == bufferWords) {
         m_lanes.fill(std::span(m_buffer).first<bufferWords>());
         m_next = 0;
-        m_onesBeforeValid = false;
+        m_runningOnesValid = false;
     }
 }
 
@@ -68,7 +68,8 @@ std::uint64_t BitStream::onesBefore(std::uint64_t bit) const noexcept
 {
     const std::uint64_t word = bit / 64;
     const std::uint64_t partialMask = (std::uint64_t{1} << (bit % 64)) - 1;
-    return m_onesBefore[word] + static_cast<std::uint64_t>(std::popcount(m_buffer[word] & partialMask));
+    return m_onesBeforeBlock[word / LaneStream::laneCount] + m_onesBeforeInBlock[word] +
+           static_cast<std::uint64_t>(std::popcount(m_buffer[word] & partialMask));
 }
 
 void BitStream::tallyTosses(std::uint64_t coins, std::int64_t tosses, std::span<std::uint64_t> slots) noexcept
@@ -80,13 +81,14 @@ void BitStream::tallyTosses(std::uint64_t coins, std::int64_t tosses, std::span<
     std::uint64_t needed = coins; // bits of the current toss still to read
     while (tosses > 0) {
         const auto words = std::span(m_buffer).first<bufferWords>();
+        const LaneStream::RunningOnes ones{m_onesBeforeBlock, std::span(m_onesBeforeInBlock).first<bufferWords>()};
         if (m_next == bufferWords) {
-            m_lanes.fill(words, m_onesBefore);
+            m_lanes.fill(words, ones);
             m_next = 0;
-        } else if (!m_onesBeforeValid) {
-            LaneStream::countOnesBefore(words, m_onesBefore); // words filled for another reader
+        } else if (!m_runningOnesValid) {
+            LaneStream::countRunningOnes(words, ones); // words filled for another reader
         }
-        m_onesBeforeValid = true;
+        m_runningOnesValid = true;
         std::uint64_t position = 64 * m_next + m_bit;
         std::uint64_t before = onesBefore(position);
         while (tosses > 0 && needed <= bufferBits - position) {
@@ -99,7 +101,7 @@ void BitStream::tallyTosses(std::uint64_t coins, std::int64_t tosses, std::span<
             --tosses;
         }
         if (tosses > 0) {
-            carried += m_onesBefore[bufferWords] - before;
+            carried += onesBefore(bufferBits) - before;
             needed -= bufferBits - position;
             position = bufferBits;
         }

@@ -44,10 +44,11 @@ private:
     // One zero word more than is filled, so that onesBefore needs no branch
     // at the buffer's end.
     alignas(64) std::array<std::uint64_t, bufferWords + 1> m_buffer{};
-    // m_onesBefore[j]: ones in the buffer's words [0, j); made on demand
-    // after each refill.
-    std::array<std::uint64_t, bufferWords + 1> m_onesBefore{};
-    bool m_onesBeforeValid = false;
+    // Running counts of ones of the buffer's words (see LaneStream), made on
+    // demand after each refill; one zero count more, as with the words.
+    std::array<std::uint64_t, bufferWords / LaneStream::laneCount + 1> m_onesBeforeBlock{};
+    std::array<std::uint16_t, bufferWords + 1> m_onesBeforeInBlock{};
+    bool m_runningOnesValid = false;
     // The next bit is bit m_bit of m_buffer[m_next]; m_next == bufferWords
     // (only with m_bit == 0) means the buffer is used up.
     std::size_t m_next = bufferWords;

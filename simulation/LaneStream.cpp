@@ -108,36 +108,43 @@ std::uint64_t onesScalar(const std::uint64_t* words, std::size_t count) noexcept
     return std::accumulate(std::begin(lanesSum), std::end(lanesSum), onesScalar(words + i, count - i));
 }
 
-// Generates words and, beside them, the running count of ones: a running sum
-// across the lanes in three shift-and-add steps, then the total so far added
-// to every lane. The total moves on by the block's own sum, so blocks wait on
-// one another for a single addition. Done while the words are generated, the
-// counting fills execution slots that the generator's dependency chain leaves
-// idle.
-[[gnu::target("avx512f,avx512vpopcntdq")]] void generateCountingAvx512(Lanes& lanes, std::uint64_t* out,
-                                                                       std::size_t blocks,
-                                                                       std::uint64_t* onesBefore) noexcept
+// Generates words and, beside them, their running counts of ones. Within a
+// block the eight counts, packed into 16 bits each, are summed by one
+// multiplication per four (the carries of x * 0x0001000100010001 add up the
+// lower fields), and the first four's sum is added to the last four. Done
+// while the words are generated, the counting fills execution slots that the
+// generator's dependency chain leaves idle.
+[[gnu::target("avx512f,avx512vpopcntdq,avx512bw,avx512dq,avx512vl")]] void
+generateCountingAvx512(Lanes& lanes, std::uint64_t* out, std::size_t blocks,
+                       const LaneStream::RunningOnes& ones) noexcept
 {
     using V = Vector<64>;
     V s[4];
     std::memcpy(s, lanes.s, sizeof s);
-    const __m512i zero = _mm512_setzero_si512();
-    const __m512i lastLane = _mm512_set1_epi64(7);
-    __m512i total = zero;
-    onesBefore[0] = 0;
-    for (std::size_t block = 0; block < blocks; ++block, out += laneCount, onesBefore += laneCount) {
+    const __m128i sumOfFour = _mm_set1_epi64x(0x0001000100010001);
+    const __m128i fourthToUpperFour = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, 6, 7, 6, 7, 6, 7, 6, 7);
+    std::uint64_t total = 0;
+    for (std::size_t block = 0; block < blocks; ++block, out += laneCount) {
         V result;
         step(s[0], s[1], s[2], s[3], result);
         const auto words = reinterpret_cast<const __m512i&>(result);
         _mm512_storeu_si512(out, words);
-        __m512i sums = _mm512_popcnt_epi64(words);
-        sums = _mm512_add_epi64(sums, _mm512_alignr_epi64(sums, zero, 7));
-        sums = _mm512_add_epi64(sums, _mm512_alignr_epi64(sums, zero, 6));
-        sums = _mm512_add_epi64(sums, _mm512_alignr_epi64(sums, zero, 4));
-        _mm512_storeu_si512(onesBefore + 1, _mm512_add_epi64(sums, total));
-        total = _mm512_add_epi64(total, _mm512_permutexvar_epi64(lastLane, sums));
+        const __m128i counts = _mm512_cvtepi64_epi16(_mm512_popcnt_epi64(words));
+        const __m128i inFours = _mm_mullo_epi64(counts, sumOfFour);
+        const __m128i inclusive = _mm_add_epi16(inFours, _mm_shuffle_epi8(inFours, fourthToUpperFour));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&ones.beforeInBlock[laneCount * block]),
+                         _mm_sub_epi16(inclusive, counts));
+        ones.beforeBlock[block] = total;
+        total += static_cast<std::uint64_t>(_mm_extract_epi16(inclusive, 7));
     }
+    ones.beforeBlock[blocks] = total;
     std::memcpy(lanes.s, s, sizeof s);
+}
+
+bool hasAvx512Counting() noexcept
+{
+    return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
+           __builtin_cpu_supports("avx512vl");
 }
 
 } // namespace
@@ -179,22 +186,29 @@ std::uint64_t LaneStream::countOnes(std::span<const std::uint64_t> words) const 
     return onesScalar(words.data(), words.size());
 }
 
-void LaneStream::fill(std::span<std::uint64_t> words, std::span<std::uint64_t> onesBefore) noexcept
+void LaneStream::fill(std::span<std::uint64_t> words, RunningOnes ones) noexcept
 {
-    assert(words.size() % laneCount == 0 && onesBefore.size() == words.size() + 1);
-    if (m_set == InstructionSet::Avx512)
-        return generateCountingAvx512(m_lanes, words.data(), words.size() / laneCount, onesBefore.data());
+    assert(words.size() % laneCount == 0 && ones.beforeBlock.size() == words.size() / laneCount + 1 &&
+           ones.beforeInBlock.size() == words.size());
+    if (m_set == InstructionSet::Avx512 && hasAvx512Counting())
+        return generateCountingAvx512(m_lanes, words.data(), words.size() / laneCount, ones);
     fill(words);
-    countOnesBefore(words, onesBefore);
+    countRunningOnes(words, ones);
 }
 
-void LaneStream::countOnesBefore(std::span<const std::uint64_t> words, std::span<std::uint64_t> onesBefore) noexcept
+void LaneStream::countRunningOnes(std::span<const std::uint64_t> words, RunningOnes ones) noexcept
 {
-    assert(onesBefore.size() == words.size() + 1);
     std::uint64_t total = 0;
-    onesBefore[0] = 0;
-    for (std::size_t i = 0; i < words.size(); ++i)
-        onesBefore[i + 1] = total += static_cast<std::uint64_t>(std::popcount(words[i]));
+    for (std::size_t block = 0; block < words.size() / laneCount; ++block) {
+        ones.beforeBlock[block] = total;
+        std::uint16_t inBlock = 0;
+        for (std::size_t j = laneCount * block; j < laneCount * (block + 1); ++j) {
+            ones.beforeInBlock[j] = inBlock;
+            inBlock = static_cast<std::uint16_t>(inBlock + std::popcount(words[j]));
+        }
+        total += inBlock;
+    }
+    ones.beforeBlock[words.size() / laneCount] = total;
 }
 
 } // namespace simulation

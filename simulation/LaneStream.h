@@ -28,12 +28,20 @@ public:
     // Number of ones in the words, on the same code path as fill.
     [[nodiscard]] std::uint64_t countOnes(std::span<const std::uint64_t> words) const noexcept;
 
-    // The same, and onesBefore[j] = ones in the words [0, j), for j = 0 ...
-    // words.size() (onesBefore has one element more than words).
-    void fill(std::span<std::uint64_t> words, std::span<std::uint64_t> onesBefore) noexcept;
+    // Running counts of ones over the words, in two parts that vector code
+    // makes cheaply: ones in the words before block b of eight words
+    // (beforeBlock[b], for b = 0 ... blocks), and ones in the words of its own
+    // block before word j (beforeInBlock[j]).
+    struct RunningOnes {
+        std::span<std::uint64_t> beforeBlock;   // words.size() / 8 + 1 counts
+        std::span<std::uint16_t> beforeInBlock; // words.size() counts
+    };
 
-    // The running count of ones of words already there, as fill gives it.
-    static void countOnesBefore(std::span<const std::uint64_t> words, std::span<std::uint64_t> onesBefore) noexcept;
+    // fill, and the running counts of ones of the words it writes.
+    void fill(std::span<std::uint64_t> words, RunningOnes ones) noexcept;
+
+    // The running counts of words already there, as fill gives them.
+    static void countRunningOnes(std::span<const std::uint64_t> words, RunningOnes ones) noexcept;
 
     [[nodiscard]] InstructionSet instructionSet() const noexcept { return m_set; }
 
