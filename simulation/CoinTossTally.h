@@ -21,7 +21,7 @@ public:
     static constexpr std::int32_t maxCoinCount = 536'870'910;
 
     // Told the number of tosses made so far in the run; returns false to stop
-    // the run there.
+    // the run there. It must not throw.
     using Progress = std::function<bool(std::int32_t tossesMade)>;
 
     explicit CoinTossTally(InstructionSet set = fastestInstructionSet());

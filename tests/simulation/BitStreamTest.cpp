@@ -1,6 +1,6 @@
 #include "simulation/BitStream.h"
 
-#include "InstructionSetName.h"
+#include "PerInstructionSetTest.h"
 #include "ReferenceStream.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +18,7 @@ std::uint64_t referenceOnes(ReferenceStream& reference, std::uint64_t bits)
     return ones;
 }
 
-class BitStreamTest : public ::testing::TestWithParam<InstructionSet> {
-protected:
-    void SetUp() override { SKIP_UNLESS_SUPPORTED(GetParam()); }
-};
+class BitStreamTest : public testing::PerInstructionSetTest {};
 
 TEST_P(BitStreamTest, ReadsEveryWordFromItsLowestBitUp)
 {

@@ -1,6 +1,6 @@
 #include "simulation/CoinTossTally.h"
 
-#include "InstructionSetName.h"
+#include "PerInstructionSetTest.h"
 #include "ReferenceStream.h"
 #include "simulation/OutOfMemory.h"
 

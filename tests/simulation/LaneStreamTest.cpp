@@ -1,6 +1,6 @@
 #include "simulation/LaneStream.h"
 
-#include "InstructionSetName.h"
+#include "PerInstructionSetTest.h"
 #include "ReferenceStream.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +13,7 @@ namespace {
 
 using testing::ReferenceStream;
 
-class LaneStreamTest : public ::testing::TestWithParam<InstructionSet> {
-protected:
-    void SetUp() override { SKIP_UNLESS_SUPPORTED(GetParam()); }
-};
+class LaneStreamTest : public testing::PerInstructionSetTest {};
 
 TEST_P(LaneStreamTest, InterleavesTheJumpedLanesWordByWord)
 {
