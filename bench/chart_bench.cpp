@@ -1,0 +1,126 @@
+// The chart with many points: loading them as a plot does (clear, then one
+// addPoint per point in ascending X) together with drawing the first frame,
+// into the same chart again and into a new one, and the frame alone. The
+// window's chart is 481 x 250 pixels.
+#include "platform/HistogramChart.h"
+#include "platform/WindowFont.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using platform::HistogramChart;
+
+const QColor red(255, 0, 0);
+
+// A bell over the points, like a tally of many tosses.
+std::vector<double> bell(std::int64_t points)
+{
+    std::vector<double> values(static_cast<std::size_t>(points));
+    const double middle = double(points) / 2;
+    const double spread = std::max(1.0, std::sqrt(double(points)) * 50);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = std::round(1e6 * std::exp(-std::pow((double(i) - middle) / spread, 2) / 2));
+    return values;
+}
+
+// Shown, as in the window, so that every change asks for a repaint as it would there.
+struct ShownChart {
+    HistogramChart chart;
+    QImage frame{481, 250, QImage::Format_ARGB32_Premultiplied};
+
+    explicit ShownChart(std::int64_t points)
+    {
+        chart.resize(frame.size());
+        chart.bottomAxis().setMaximum(double(points - 1));
+        chart.show();
+    }
+
+    void load(const std::vector<double>& values)
+    {
+        platform::HistogramSeries& series = chart.series();
+        series.clear();
+        for (std::size_t i = 0; i < values.size(); ++i)
+            series.addPoint(double(i), values[i], QString(), red);
+    }
+
+    void draw()
+    {
+        chart.render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+
+    void count(benchmark::State& state)
+    {
+        const auto points = double(chart.series().count());
+        state.counters["bytes_per_point"] = double(chart.series().memoryBytes()) / points;
+        state.counters["points"] = points;
+    }
+};
+
+void loadAndFirstFrame(benchmark::State& state)
+{
+    const std::vector<double> values = bell(state.range(0));
+    ShownChart shown(state.range(0));
+    for (auto _ : state) {
+        shown.load(values);
+        shown.draw();
+    }
+    shown.count(state);
+}
+
+// The same into a new chart, whose series has yet to grow its storage, as on
+// the first plot after the window opens.
+void loadAndFirstFrameInNewChart(benchmark::State& state)
+{
+    const std::vector<double> values = bell(state.range(0));
+    for (auto _ : state) {
+        // Making and taking down the window is no step of plotting.
+        state.PauseTiming();
+        auto shown = std::make_unique<ShownChart>(state.range(0));
+        state.ResumeTiming();
+        shown->load(values);
+        shown->draw();
+        state.PauseTiming();
+        shown->count(state);
+        shown.reset();
+        state.ResumeTiming();
+    }
+}
+
+void frameAlone(benchmark::State& state)
+{
+    ShownChart shown(state.range(0));
+    shown.load(bell(state.range(0)));
+    for (auto _ : state)
+        shown.draw();
+    shown.count(state);
+}
+
+BENCHMARK(loadAndFirstFrame)->Arg(25)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(loadAndFirstFrameInNewChart)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(frameAlone)->Arg(25)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// Widgets need a QApplication, which BENCHMARK_MAIN would not make.
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QApplication::setFont(platform::windowFont());
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

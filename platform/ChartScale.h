@@ -1,0 +1,27 @@
+#pragma once
+
+namespace platform {
+
+// The linear map between an axis's values and pixel positions: minimum at
+// pixel `from`, maximum at pixel `to` (to < from for a value axis drawn
+// upwards). A range without width maps every value to `from`.
+class ChartScale {
+public:
+    ChartScale(double minimum, double maximum, double from, double to) noexcept;
+
+    [[nodiscard]] double pixel(double value) const noexcept;
+    [[nodiscard]] double value(double pixel) const noexcept;
+    // The pixel nearest to value, kept within [lowest, highest] so that it
+    // converts to int safely; NaN gives lowest.
+    [[nodiscard]] int clampedPixel(double value, int lowest, int highest) const noexcept;
+    // The change of value for one pixel along the axis's direction.
+    [[nodiscard]] double valuePerPixel() const noexcept { return m_valuePerPixel; }
+
+private:
+    double m_minimum;
+    double m_from;
+    double m_pixelsPerValue;
+    double m_valuePerPixel;
+};
+
+} // namespace platform

@@ -1,0 +1,128 @@
+// Starts the built program on a virtual X display, finds its window by its
+// caption, takes a screenshot and looks at the chart in it, as a person would.
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+// Where the chart's plot lies in the window (the chart's own rectangle).
+const QRect chartArea(176, 128, 481, 250);
+
+bool isRed(QRgb pixel)
+{
+    return qRed(pixel) > 200 && qGreen(pixel) < 80 && qBlue(pixel) < 80;
+}
+
+// The height of the red bar in each column of the chart's bars, left to
+// right. The bars' outlines break them by a column or two; the legend's red
+// swatches stand further apart, to the right, and are left out.
+QList<int> barHeights(const QImage& image)
+{
+    QList<int> heights;
+    int columnsWithoutRed = 0;
+    for (int x = chartArea.left(); x <= std::min(chartArea.right(), image.width() - 1); ++x) {
+        int height = 0;
+        for (int y = chartArea.top(); y <= std::min(chartArea.bottom(), image.height() - 1); ++y)
+            height += isRed(image.pixel(x, y)) ? 1 : 0;
+        columnsWithoutRed = height > 0 ? 0 : columnsWithoutRed + 1;
+        if (!heights.isEmpty() && columnsWithoutRed > 4)
+            break;
+        if (height > 0)
+            heights.append(height);
+    }
+    return heights;
+}
+
+} // namespace
+
+class RealWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QProcess m_display;
+    QProcess m_program;
+    QString m_displayName;
+
+    QString run(const QString& program, const QStringList& arguments)
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(program, arguments);
+        if (!process.waitForFinished(20'000) || process.exitCode() != 0)
+            qWarning("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.insert(QStringLiteral("DISPLAY"), m_displayName);
+        return environment;
+    }
+
+    // The window as captured by ImageMagick, once its chart shows red: the
+    // first frame may still be on its way when the window appears.
+    QImage screenshotOnceRed(const QString& window)
+    {
+        QTemporaryDir directory;
+        const QString file = directory.filePath(QStringLiteral("window.png"));
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            run(QStringLiteral("import"), {QStringLiteral("-window"), window, file});
+            QImage image;
+            if (image.load(file) && !barHeights(image).isEmpty())
+                return image;
+            QTest::qWait(200);
+        }
+        return {};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // A display number nobody uses: Xvfb refuses to start on a taken one.
+        for (int number = 90 + int(QCoreApplication::applicationPid() % 100); m_displayName.isEmpty(); ++number)
+            if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+                m_displayName = QStringLiteral(":%1").arg(number);
+        m_display.start(QStringLiteral("Xvfb"), {m_displayName, QStringLiteral("-screen"), QStringLiteral("0"),
+                                                  QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                                                  QStringLiteral("tcp")});
+        QVERIFY2(m_display.waitForStarted(), "Xvfb is not installed");
+        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(m_displayName.mid(1));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 10'000);
+
+        m_program.setProcessEnvironment(environment());
+        m_program.start(QStringLiteral(BINOMIAL_EXECUTABLE), {});
+        QVERIFY(m_program.waitForStarted());
+    }
+
+    void cleanupTestCase()
+    {
+        m_program.kill();
+        m_program.waitForFinished();
+        m_display.terminate();
+        m_display.waitForFinished();
+    }
+
+    void showsTheStoredBarsTallestAtTheLeft()
+    {
+        const QString window = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
+                                                               QStringLiteral("--name"), QStringLiteral("^二項式分配$")});
+        QVERIFY2(!window.isEmpty(), "no window with the caption 二項式分配");
+        const QImage image = screenshotOnceRed(window.split('\n').first());
+        QVERIFY2(!image.isNull(), "no screenshot with red bars in the chart");
+
+        const QList<int> heights = barHeights(image);
+        QVERIFY2(heights.size() > 100, "the 25 bars should span most of the chart's width");
+        QCOMPARE(heights.first(), *std::max_element(heights.begin(), heights.end()));
+        QVERIFY2(heights.last() < heights.first() / 2, "the last bar (252) is less than half the first (628)");
+    }
+};
+
+QTEST_GUILESS_MAIN(RealWindowTest)
+#include "RealWindowTest.moc"

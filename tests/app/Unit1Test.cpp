@@ -1,0 +1,161 @@
+#include "Unit1.h"
+
+#include "platform/HistogramChart.h"
+#include "platform/ProgressBar.h"
+#include "platform/WindowFont.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using platform::HistogramChart;
+using platform::ProgressBar;
+
+class Unit1Test : public QObject {
+    Q_OBJECT
+
+private:
+    template <class Widget = QWidget>
+    Widget* control(const char* name) const
+    {
+        auto* widget = m_form->findChild<Widget*>(QString::fromLatin1(name));
+        if (!widget)
+            qFatal("no control %s of the expected kind", name);
+        return widget;
+    }
+
+    std::unique_ptr<TForm1> m_form;
+
+private slots:
+    void initTestCase() { QApplication::setFont(platform::windowFont()); }
+
+    void init()
+    {
+        m_form = std::make_unique<TForm1>();
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    }
+
+    void cleanup() { m_form.reset(); }
+
+    void opensAtItsDesignedPlaceWithItsCaption()
+    {
+        QCOMPARE(m_form->windowTitle(), QStringLiteral("二項式分配"));
+        QCOMPARE(m_form->pos(), QPoint(192, 107));
+        QCOMPARE(m_form->size(), QSize(696, 480));
+    }
+
+    void placesEveryControl_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QVariant>("value");
+        const auto row = [](const char* name, QRect geometry, const char* property, const QVariant& value) {
+            QTest::newRow(name) << name << geometry << property << value;
+        };
+        row("Label1", {104, 16, 57, 13}, "text", "硬幣個數");
+        row("Button1", {16, 40, 75, 25}, "text", "2.丟銅板");
+        row("Memo1", {16, 120, 137, 265}, "plainText", "");
+        row("Button2", {16, 8, 75, 25}, "text", "1.起始");
+        row("Edit1", {168, 8, 121, 21}, "text", "16");
+        row("Button3", {16, 72, 75, 25}, "text", "3.次數顯示");
+        row("Button4", {96, 40, 65, 25}, "text", "2.連續丟");
+        row("Edit2", {168, 40, 121, 21}, "text", "1000");
+        row("Button5", {96, 72, 65, 25}, "text", "4.繪圖");
+        row("Chart1", {176, 128, 481, 250}, "title", "TChart");
+        row("ProgressBar1", {304, 40, 249, 25}, "textVisible", false);
+    }
+
+    void placesEveryControl()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, property);
+        QFETCH(QVariant, value);
+        const QWidget* widget = control(qPrintable(name));
+        QCOMPARE(widget->geometry(), geometry);
+        QCOMPARE(widget->property(qPrintable(property)), value);
+    }
+
+    void keepsEveryControlInPlaceWhenResized()
+    {
+        QList<QRect> before;
+        const auto controls = m_form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        for (const QWidget* widget : controls)
+            before.append(widget->geometry());
+        m_form->resize(900, 700);
+        m_form->resize(400, 300);
+        for (qsizetype i = 0; i < controls.size(); ++i)
+            QCOMPARE(controls[i]->geometry(), before[i]);
+    }
+
+    void tabsThroughTheControlsInTheDesignedOrder()
+    {
+        const QStringList expected{"Button1", "Memo1", "Button2", "Edit1", "Button3", "Button4", "Edit2", "Button5"};
+        QStringList order;
+        QWidget* widget = control("Button1");
+        do {
+            if (widget->focusPolicy() & Qt::TabFocus)
+                order.append(widget->objectName());
+            widget = widget->nextInFocusChain();
+        } while (widget != control("Button1"));
+        QCOMPARE(order, expected);
+    }
+
+    void startsWithTheDesignedSettings()
+    {
+        const auto* memo = control<QPlainTextEdit>("Memo1");
+        QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QVERIFY(!memo->isReadOnly());
+        const auto* bar = control<ProgressBar>("ProgressBar1");
+        QCOMPARE(bar->Min(), 0);
+        QCOMPARE(bar->Max(), 100);
+        QCOMPARE(bar->Position(), 0);
+    }
+
+    void chartShowsTheStoredPoints()
+    {
+        auto* chart = control<HistogramChart>("Chart1");
+        const QList<double> stored{628, 624, 535, 411, 412, 308, 287, 284, 291, 224, 170, 132, 210,
+                                   215, 294, 215, 190, 116, 46,  37,  43,  42,  50,  144, 252};
+        const auto& series = chart->series();
+        QCOMPARE(series.count(), std::size_t(25));
+        for (std::size_t i = 0; i < series.count(); ++i) {
+            QCOMPARE(series.x(i), double(i));
+            QCOMPARE(series.y(i), stored[qsizetype(i)]);
+            QCOMPARE(series.color(i), QColor(255, 0, 0));
+        }
+        QCOMPARE(chart->bottomAxis().minimum(), 0.0);
+        QCOMPARE(chart->bottomAxis().maximum(), 24.0);
+        QCOMPARE(chart->leftAxis().minimum(), 0.0);
+        QVERIFY(chart->leftAxis().maximum() >= 628);
+    }
+
+    void fontCoversEveryCaption()
+    {
+        const QFont font = platform::windowFont();
+        QCOMPARE(font.pointSize(), 8);
+        QString captions = m_form->windowTitle();
+        for (const char* name : {"Label1", "Button1", "Button2", "Button3", "Button4", "Button5"})
+            captions += control(name)->property("text").toString();
+        const QStringList installed = QFontDatabase::families();
+        QVERIFY2(installed.contains(QStringLiteral("Noto Sans CJK TC")), "fonts-noto-cjk is not installed");
+        for (const char32_t character : captions.toUcs4()) {
+            bool covered = false;
+            for (const QString& family : font.families())
+                covered = covered || (installed.contains(family) && QFontMetrics(QFont(family)).inFontUcs4(character));
+            QVERIFY2(covered, qPrintable(QStringLiteral("no font of the window has U+%1")
+                                             .arg(uint(character), 4, 16, QLatin1Char('0'))));
+        }
+    }
+};
+
+QTEST_MAIN(Unit1Test)
+#include "Unit1Test.moc"
