@@ -2,18 +2,120 @@
 
 #include "ui_Unit1.h"
 
+#include "platform/AvailableMemory.h"
+#include "platform/ErrorReport.h"
+#include "platform/IntegerText.h"
+#include "platform/LongCommand.h"
+#include "simulation/OutOfMemory.h"
+
+#include <chrono>
+#include <climits>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// At most about 60 visible progress updates a second.
+constexpr auto progressInterval = std::chrono::milliseconds(16);
+
+// What a listing line and a chart point cost at most, with the text
+// document's layout and the series' growth included.
+constexpr std::uint64_t bytesPerListedLine = 1024;
+constexpr std::uint64_t bytesPerPlottedPoint = 48;
+
+void requireMemory(std::uint64_t bytes)
+{
+    if (!platform::memoryAvailableFor(bytes))
+        throw simulation::OutOfMemory();
+}
+
+} // namespace
+
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent)
     , m_ui(std::make_unique<Ui::TForm1>())
     , Series1((m_ui->setupUi(this), m_ui->Chart1->series()))
 {
     move(192, 107); // the layout file gives the size; Qt takes no position from it
+    bind(m_ui->Button1, &TForm1::Button1Click);
+    bind(m_ui->Button2, &TForm1::Button2Click);
+    bind(m_ui->Button3, &TForm1::Button3Click);
+    bind(m_ui->Button4, &TForm1::Button4Click);
+    bind(m_ui->Button5, &TForm1::Button5Click);
     FormCreate();
 }
 
 TForm1::~TForm1() = default;
 
+void TForm1::bind(QPushButton* button, void (TForm1::*handler)())
+{
+    connect(button, &QPushButton::clicked, this, [this, handler] { platform::ErrorReport::run([&] { (this->*handler)(); }); });
+}
+
 void TForm1::FormCreate()
 {
-    m_tally = simulation::CoinTossTally(); // CoinCount 0, no slots
+    m_tally = simulation::CoinTossTally(); // CoinCount 0, no counts
+}
+
+void TForm1::Button1Click()
+{
+    m_tally.TossCoins();
+    m_ui->Button3->click();
+}
+
+void TForm1::Button2Click()
+{
+    m_tally.start(platform::textToInteger(m_ui->Edit1->text()));
+    m_ui->Memo1->clear();
+}
+
+void TForm1::Button3Click()
+{
+    const auto counts = m_tally.Tally();
+    requireMemory(counts.size() * bytesPerListedLine);
+    QString listing;
+    for (std::size_t heads = 0; heads < counts.size(); ++heads) {
+        if (heads > 0)
+            listing += u'\n';
+        listing += QString::number(heads) + QLatin1String("--") + QString::number(counts[heads]);
+    }
+    m_ui->Memo1->setPlainText(listing);
+}
+
+void TForm1::Button4Click()
+{
+    const std::int32_t count = platform::textToInteger(m_ui->Edit2->text());
+    // The bar refuses a maximum below its minimum, so every count below 1
+    // stops here; count - 1 is kept from wrapping for the lowest count.
+    m_ui->ProgressBar1->setMax(count > INT_MIN ? count - 1 : INT_MIN);
+    m_ui->ProgressBar1->setMin(0);
+    tossShowingProgress(count);
+    m_ui->Button3->click();
+}
+
+void TForm1::tossShowingProgress(std::int32_t count)
+{
+    platform::LongCommand command(this);
+    auto shown = Clock::now();
+    const std::int32_t made = m_tally.tossRepeatedly(count, [&](std::int32_t tossesMade) {
+        if (Clock::now() - shown >= progressInterval) {
+            m_ui->ProgressBar1->setPosition(tossesMade - 1);
+            command.keepResponsive();
+            shown = Clock::now();
+        }
+        return !command.stopRequested();
+    });
+    m_ui->ProgressBar1->setPosition(made - 1);
+}
+
+void TForm1::Button5Click()
+{
+    const auto counts = m_tally.Tally();
+    requireMemory(counts.size() * bytesPerPlottedPoint);
+    Series1.clear();
+    // One more than the highest head count, so the last bar stands one unit
+    // short of the axis end.
+    m_ui->Chart1->bottomAxis().setMaximum(static_cast<double>(counts.size()));
+    for (std::size_t heads = 0; heads < counts.size(); ++heads)
+        Series1.addPoint(static_cast<double>(heads), static_cast<double>(counts[heads]), QString(), QColor(255, 0, 0));
 }

@@ -86,8 +86,11 @@ void CoinTossTally::tossWordByWord(std::int64_t count) noexcept
 std::int32_t CoinTossTally::tossRepeatedly(std::int32_t count, const Progress& progress) noexcept
 {
     assert(count > 0);
-    if (!started())
-        return 0;
+    if (!started()) {
+        // Tosses of an experiment not yet begun draw nothing and count nothing.
+        (void)progress(count);
+        return count;
+    }
     const bool wordByWord = m_wordCounter && count / m_wordCounter->tossesPerWord() >= leastWordsForTable;
     const std::int64_t coins = std::max(m_coinCount, 1);
     std::int64_t chunk = std::max<std::int64_t>(1, (std::int64_t{1} << 20) / coins);

@@ -41,6 +41,7 @@ public:
     // Tosses all coins `count` times (count > 0), calling progress every few
     // milliseconds of work and always after the last toss. Returns the number
     // of tosses made, all of them counted: `count` unless progress stopped it.
+    // Before the first start the tosses change nothing.
     std::int32_t tossRepeatedly(std::int32_t count, const Progress& progress) noexcept;
 
     [[nodiscard]] std::int32_t CoinCount() const noexcept { return m_coinCount; }

@@ -80,7 +80,7 @@ TEST(CoinTossTallyTest, BeforeTheFirstStartNothingIsCounted)
 {
     CoinTossTally tally;
     tally.TossCoins();
-    EXPECT_EQ(tally.tossRepeatedly(10, ignoreProgress), 0);
+    EXPECT_EQ(tally.tossRepeatedly(10, ignoreProgress), 10);
     EXPECT_EQ(tally.CoinCount(), 0);
     EXPECT_TRUE(tally.Tally().empty());
 }

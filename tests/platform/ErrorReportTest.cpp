@@ -1,0 +1,58 @@
+#include "platform/ErrorReport.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+using platform::ErrorReport;
+
+class ErrorReportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void titlesWithTheProgramsFileName()
+    {
+        // This program is error_report_tests: no "." to cut at, already lower case.
+        QCOMPARE(ErrorReport::title(), QStringLiteral("error_report_tests"));
+    }
+
+    void reportsACommandsFailureWithAFullStop()
+    {
+        QStringList reports;
+        const auto previous = ErrorReport::setSink([&](const QString& title, const QString& text) {
+            reports << title + u'|' + text;
+        });
+        bool finished = false;
+        ErrorReport::run([&] {
+            throw std::out_of_range("Range check error");
+            finished = true;
+        });
+        ErrorReport::run([&] { finished = true; });
+        ErrorReport::setSink(previous);
+        QCOMPARE(reports, QStringList{"error_report_tests|Range check error."});
+        QVERIFY(finished);
+    }
+
+    void showsAModalErrorBoxWithOneOkButton()
+    {
+        QString seen;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box) {
+                seen = box->windowTitle() + u'|' + box->text() + u'|' + QString::number(box->icon()) + u'|' +
+                       QString::number(box->buttons().size());
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        ErrorReport::show(std::invalid_argument("'x' is not a valid integer value"));
+        QCOMPARE(seen, QStringLiteral("error_report_tests|'x' is not a valid integer value.|%1|1")
+                           .arg(int(QMessageBox::Critical)));
+    }
+};
+
+QTEST_MAIN(ErrorReportTest)
+#include "ErrorReportTest.moc"
