@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include "FormControls.h"
+
 #include "platform/HistogramChart.h"
 #include "platform/ProgressBar.h"
 #include "platform/WindowFont.h"
@@ -16,17 +18,14 @@
 using platform::HistogramChart;
 using platform::ProgressBar;
 
-class Unit1Test : public QObject {
+class Unit1LayoutTest : public QObject {
     Q_OBJECT
 
 private:
     template <class Widget = QWidget>
     Widget* control(const char* name) const
     {
-        auto* widget = m_form->findChild<Widget*>(QString::fromLatin1(name));
-        if (!widget)
-            qFatal("no control %s of the expected kind", name);
-        return widget;
+        return controlOf<Widget>(*m_form, name);
     }
 
     std::unique_ptr<TForm1> m_form;
@@ -157,5 +156,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(Unit1Test)
-#include "Unit1Test.moc"
+QTEST_MAIN(Unit1LayoutTest)
+#include "Unit1LayoutTest.moc"

@@ -1,0 +1,297 @@
+#include "Unit1.h"
+
+#include "FormControls.h"
+#include "platform/ErrorReport.h"
+#include "platform/HistogramChart.h"
+#include "platform/ProgressBar.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+using platform::ErrorReport;
+using platform::HistogramChart;
+using platform::ProgressBar;
+
+namespace {
+
+// The counts of a listing, checking that line k reads "k--count".
+QList<qulonglong> countsOf(const QString& listing)
+{
+    QList<qulonglong> counts;
+    if (listing.isEmpty())
+        return counts;
+    static const QRegularExpression line(QStringLiteral("^(\\d+)--(\\d+)$"));
+    for (const QString& text : listing.split(u'\n')) {
+        const auto match = line.match(text);
+        if (!match.hasMatch() || match.captured(1).toLongLong() != counts.size())
+            qFatal("line %lld of the listing reads '%s'", qlonglong(counts.size()), qPrintable(text));
+        counts.append(match.captured(2).toULongLong());
+    }
+    return counts;
+}
+
+qulonglong sum(const QList<qulonglong>& counts)
+{
+    return std::accumulate(counts.begin(), counts.end(), qulonglong{0});
+}
+
+} // namespace
+
+class Unit1CommandsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm1> m_form;
+    QStringList m_reports;
+    ErrorReport::Sink m_previousSink;
+
+    template <class Control = QWidget>
+    Control* control(const char* name) const
+    {
+        return controlOf<Control>(*m_form, name);
+    }
+
+    void click(const char* button) { control<QPushButton>(button)->click(); }
+    void type(const char* edit, const QString& text) { control<QLineEdit>(edit)->setText(text); }
+    [[nodiscard]] QString listing() const { return control<QPlainTextEdit>("Memo1")->toPlainText(); }
+    [[nodiscard]] HistogramChart& chart() const { return *control<HistogramChart>("Chart1"); }
+    [[nodiscard]] const platform::HistogramSeries& series() const { return chart().series(); }
+    [[nodiscard]] ProgressBar& bar() const { return *control<ProgressBar>("ProgressBar1"); }
+
+    void startWith(const QString& coins)
+    {
+        type("Edit1", coins);
+        click("Button2");
+    }
+
+    void runTosses(const QString& count)
+    {
+        type("Edit2", count);
+        click("Button4");
+    }
+
+    // Gives a key to the window while a run is going on, as a person would.
+    void pressDuringTheRun(Qt::Key key)
+    {
+        QTimer::singleShot(30, m_form.get(), [this, key] { QTest::keyClick(m_form->windowHandle(), key); });
+    }
+
+private slots:
+    void init()
+    {
+        m_reports.clear();
+        // The title rule has tests of its own; here the program is this test.
+        m_previousSink = ErrorReport::setSink([this](const QString&, const QString& text) { m_reports << text; });
+        m_form = std::make_unique<TForm1>();
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    }
+
+    void cleanup()
+    {
+        m_form.reset();
+        ErrorReport::setSink(m_previousSink);
+    }
+
+    void typicalUse()
+    {
+        startWith("16");
+        runTosses("1000");
+        const auto counts = countsOf(listing());
+        QCOMPARE(counts.size(), 17);
+        QCOMPARE(sum(counts), 1000U);
+        QCOMPARE(bar().Max(), 999);
+        QCOMPARE(bar().Position(), 999);
+
+        click("Button5");
+        QCOMPARE(series().count(), std::size_t(17));
+        for (std::size_t heads = 0; heads < series().count(); ++heads) {
+            QCOMPARE(series().x(heads), double(heads));
+            QCOMPARE(series().y(heads), double(counts[qsizetype(heads)]));
+            QCOMPARE(series().color(heads), QColor(255, 0, 0));
+        }
+        QCOMPARE(chart().bottomAxis().minimum(), 0.0);
+        QCOMPARE(chart().bottomAxis().maximum(), 17.0);
+        QVERIFY(m_reports.isEmpty());
+    }
+
+    void tossOnceAddsExactlyOneToss()
+    {
+        startWith("16");
+        for (qulonglong tosses = 1; tosses <= 3; ++tosses) {
+            const auto before = countsOf(listing());
+            click("Button1");
+            const auto after = countsOf(listing());
+            QCOMPARE(after.size(), 17);
+            QCOMPARE(sum(after), tosses);
+            int grown = 0;
+            for (qsizetype k = 0; k < after.size(); ++k)
+                grown += after[k] != (before.isEmpty() ? 0 : before[k]) ? 1 : 0;
+            QCOMPARE(grown, 1);
+        }
+    }
+
+    void newStartEmptiesTheListingAndLeavesTheChart()
+    {
+        startWith("16");
+        runTosses("1000");
+        click("Button5");
+        type("Edit1", "4"); // read only by the next start
+        click("Button5");
+        QCOMPARE(series().count(), std::size_t(17));
+        click("Button2");
+        QVERIFY(listing().isEmpty());
+        QCOMPARE(series().count(), std::size_t(17));
+        click("Button3");
+        QCOMPARE(countsOf(listing()), QList<qulonglong>(5, 0));
+    }
+
+    void twoPlotsInARowDrawTheSame()
+    {
+        startWith("16");
+        runTosses("100");
+        click("Button5");
+        const std::vector<double> first(series().yValues().begin(), series().yValues().end());
+        click("Button5");
+        QCOMPARE(std::vector<double>(series().yValues().begin(), series().yValues().end()), first);
+    }
+
+    void startWithNoCoinsCountsEveryTossUnderNoHeads()
+    {
+        startWith("0");
+        click("Button3");
+        QCOMPARE(listing(), QStringLiteral("0--0"));
+        runTosses("5");
+        QCOMPARE(listing(), QStringLiteral("0--5"));
+        click("Button5");
+        QCOMPARE(series().count(), std::size_t(1));
+        QCOMPARE(chart().bottomAxis().maximum(), 1.0);
+    }
+
+    void runOfOneTossFillsTheBar()
+    {
+        startWith("16");
+        runTosses("1");
+        QCOMPARE(bar().Min(), 0);
+        QCOMPARE(bar().Max(), 0);
+        QCOMPARE(bar().Position(), 0);
+        QCOMPARE(sum(countsOf(listing())), 1U);
+    }
+
+    void beforeAnyStartNothingIsListedAndThePlotIsEmpty()
+    {
+        click("Button1");
+        runTosses("10");
+        click("Button3");
+        QVERIFY(listing().isEmpty());
+        QCOMPARE(bar().Position(), 9);
+        click("Button5");
+        QCOMPARE(series().count(), std::size_t(0));
+        QCOMPARE(chart().bottomAxis().maximum(), 0.0);
+    }
+
+    void refusedInputIsReportedAndChangesNothing_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<double>("zoomedMinimum"); // of the bottom axis, before the click
+        QTest::addColumn<QString>("message");
+        const auto row = [](const char* name, const char* edit, const QString& text, const char* button,
+                            const QString& message, double zoomedMinimum = 0) {
+            QTest::newRow(name) << edit << text << button << zoomedMinimum << message;
+        };
+        const QString notAnInteger = QStringLiteral("'%1' is not a valid integer value.");
+        row("start, not a number", "Edit1", "abc", "Button2", notAnInteger.arg("abc"));
+        row("start, empty", "Edit1", "", "Button2", notAnInteger.arg(""));
+        row("start, trailing space", "Edit1", "16 ", "Button2", notAnInteger.arg("16 "));
+        row("start, negative", "Edit1", "-1", "Button2", "Range check error.");
+        row("start, too many coins", "Edit1", "536870911", "Button2", "Range check error.");
+        row("start, lowest integer", "Edit1", "-2147483648", "Button2", "Range check error.");
+        row("run, not a number", "Edit2", "1.5", "Button4", notAnInteger.arg("1.5"));
+        row("run, none", "Edit2", "0", "Button4", "TProgressBar property out of range.");
+        row("run, negative", "Edit2", "-5", "Button4", "TProgressBar property out of range.");
+        row("run, lowest integer", "Edit2", "-2147483648", "Button4", "TProgressBar property out of range.");
+        row("run, lowest in hexadecimal", "Edit2", "$80000000", "Button4", "TProgressBar property out of range.");
+        row("plot, zoomed past the coins", "Edit1", "16", "Button5", "Axis Maximum Value must be >= Minimum.", 30);
+    }
+
+    void refusedInputIsReportedAndChangesNothing()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, text);
+        QFETCH(QString, button);
+        QFETCH(double, zoomedMinimum);
+        QFETCH(QString, message);
+        startWith("16");
+        runTosses("100");
+        if (zoomedMinimum > 0)
+            chart().bottomAxis().setRange(zoomedMinimum, zoomedMinimum + 10);
+        const QString listingBefore = listing();
+        const std::size_t pointsBefore = series().count();
+        const int positionBefore = bar().Position();
+
+        type(qPrintable(edit), text);
+        click(qPrintable(button));
+
+        QCOMPARE(m_reports, QStringList{message});
+        QCOMPARE(listing(), listingBefore);
+        QCOMPARE(bar().Max(), 99);
+        QCOMPARE(bar().Position(), positionBefore);
+        if (button == "Button5") {
+            QCOMPARE(series().count(), std::size_t(0)); // emptied before the axis refused
+            QCOMPARE(chart().bottomAxis().minimum(), zoomedMinimum);
+            QCOMPARE(chart().bottomAxis().maximum(), zoomedMinimum + 10);
+        } else {
+            QCOMPARE(series().count(), pointsBefore);
+        }
+        click("Button3"); // the experiment is the one from before
+        QCOMPARE(listing(), listingBefore);
+    }
+
+    void escapeStopsARunAndKeepsItsTosses()
+    {
+        startWith("1000");
+        pressDuringTheRun(Qt::Key_Escape);
+        runTosses("2147483647");
+        const qulonglong made = sum(countsOf(listing()));
+        QVERIFY(made > 0);
+        QVERIFY(made < 2147483647U);
+        QCOMPARE(bar().Position(), int(made - 1));
+        QVERIFY(m_reports.isEmpty());
+    }
+
+    void keysGivenDuringARunAreHandledAfterIt()
+    {
+        startWith("1000");
+        auto* coins = control<QLineEdit>("Edit1");
+        coins->setFocus();
+        coins->end(false);
+        pressDuringTheRun(Qt::Key_9);
+        QTimer::singleShot(60, m_form.get(), [this] { QTest::keyClick(m_form->windowHandle(), Qt::Key_Escape); });
+        runTosses("2147483647");
+        QCOMPARE(coins->text(), QStringLiteral("1000")); // not yet
+        QTRY_COMPARE(coins->text(), QStringLiteral("10009"));
+    }
+
+    void closingTheWindowStopsTheRunAndCloses()
+    {
+        startWith("1000");
+        QTimer::singleShot(30, m_form.get(), [this] {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(m_form->windowHandle(), &close);
+        });
+        runTosses("2147483647");
+        QVERIFY(!m_form->isVisible());
+        QVERIFY(sum(countsOf(listing())) < 2147483647U);
+    }
+};
+
+QTEST_MAIN(Unit1CommandsTest)
+#include "Unit1CommandsTest.moc"
