@@ -3,7 +3,6 @@
 // into the same chart again and into a new one, and the frame alone. The
 // window's chart is 481 x 250 pixels.
 #include "platform/HistogramChart.h"
-#include "platform/WindowFont.h"
 
 #include <benchmark/benchmark.h>
 
@@ -109,18 +108,3 @@ BENCHMARK(loadAndFirstFrameInNewChart)->Arg(1'000'000)->Unit(benchmark::kMillise
 BENCHMARK(frameAlone)->Arg(25)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// Widgets need a QApplication, which BENCHMARK_MAIN would not make.
-int main(int argc, char* argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QApplication::setFont(platform::windowFont());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -10,8 +10,12 @@
 
 namespace {
 
-// Where the chart's plot lies in the window (the chart's own rectangle).
+// Where controls lie in the window.
 const QRect chartArea(176, 128, 481, 250);
+const QRect memo(16, 120, 137, 265);
+const QPoint startButton(53, 20);
+const QPoint runButton(128, 52);
+const QPoint coinsEdit(228, 18);
 
 bool isRed(QRgb pixel)
 {
@@ -47,6 +51,7 @@ private:
     QProcess m_display;
     QProcess m_program;
     QString m_displayName;
+    QString m_window; // the X window id of the program's window
 
     QString run(const QString& program, const QStringList& arguments)
     {
@@ -64,6 +69,44 @@ private:
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         environment.insert(QStringLiteral("DISPLAY"), m_displayName);
         return environment;
+    }
+
+    // The first window whose caption is exactly `caption`, waiting for it a while.
+    QString findWindow(const QString& caption)
+    {
+        return run(QStringLiteral("timeout"), {QStringLiteral("10"), QStringLiteral("xdotool"), QStringLiteral("search"),
+                                               QStringLiteral("--sync"), QStringLiteral("--name"), u'^' + caption + u'$'})
+            .section(u'\n', 0, 0);
+    }
+
+    void clickAt(QPoint point)
+    {
+        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), m_window,
+                                        QString::number(point.x()), QString::number(point.y()),
+                                        QStringLiteral("click"), QStringLiteral("1")});
+    }
+
+    void press(const QString& keys)
+    {
+        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
+    }
+
+    // Replaces the text of the edit at `point` by typing.
+    void typeInto(QPoint point, const QString& text)
+    {
+        clickAt(point);
+        press(QStringLiteral("ctrl+a"));
+        run(QStringLiteral("xdotool"), {QStringLiteral("type"), text});
+    }
+
+    // The listing as a person would take it: select all of it and copy it.
+    QString copiedListing()
+    {
+        clickAt(memo.center());
+        press(QStringLiteral("ctrl+a"));
+        press(QStringLiteral("ctrl+c"));
+        return run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                             QStringLiteral("clipboard")});
     }
 
     // The window as captured by ImageMagick, once its chart shows red: the
@@ -99,6 +142,8 @@ private slots:
         m_program.setProcessEnvironment(environment());
         m_program.start(QStringLiteral(BINOMIAL_EXECUTABLE), {});
         QVERIFY(m_program.waitForStarted());
+        m_window = findWindow(QStringLiteral("二項式分配"));
+        QVERIFY2(!m_window.isEmpty(), "no window with the caption 二項式分配");
     }
 
     void cleanupTestCase()
@@ -111,16 +156,42 @@ private slots:
 
     void showsTheStoredBarsTallestAtTheLeft()
     {
-        const QString window = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                                               QStringLiteral("--name"), QStringLiteral("^二項式分配$")});
-        QVERIFY2(!window.isEmpty(), "no window with the caption 二項式分配");
-        const QImage image = screenshotOnceRed(window.split('\n').first());
+        const QImage image = screenshotOnceRed(m_window);
         QVERIFY2(!image.isNull(), "no screenshot with red bars in the chart");
 
         const QList<int> heights = barHeights(image);
         QVERIFY2(heights.size() > 100, "the 25 bars should span most of the chart's width");
         QCOMPARE(heights.first(), *std::max_element(heights.begin(), heights.end()));
         QVERIFY2(heights.last() < heights.first() / 2, "the last bar (252) is less than half the first (628)");
+    }
+
+    void startsRunsAndListsAsAPersonWould()
+    {
+        clickAt(startButton); // 16 coins
+        clickAt(runButton);   // 1000 tosses
+        QString listing;
+        QTRY_VERIFY_WITH_TIMEOUT((listing = copiedListing()).count(u'\n') == 16, 10'000);
+        qulonglong tosses = 0;
+        const QStringList lines = listing.split(u'\n');
+        for (qsizetype heads = 0; heads < lines.size(); ++heads) {
+            QCOMPARE(lines[heads].section(QStringLiteral("--"), 0, 0), QString::number(heads));
+            tosses += lines[heads].section(QStringLiteral("--"), 1).toULongLong();
+        }
+        QCOMPARE(tosses, 1000U);
+    }
+
+    void reportsRefusedInputInABoxTitledWithTheProgram()
+    {
+        typeInto(coinsEdit, QStringLiteral("abc"));
+        clickAt(startButton);
+        const QString box = findWindow(QStringLiteral("binomial"));
+        QVERIFY2(!box.isEmpty(), "no message box titled binomial");
+        run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+        press(QStringLiteral("Return")); // its one button, OK
+        QTRY_VERIFY_WITH_TIMEOUT(run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                                  QStringLiteral("--name"), QStringLiteral("^binomial$")})
+                                     .isEmpty(),
+                                 10'000);
     }
 };
 

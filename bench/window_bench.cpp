@@ -1,0 +1,93 @@
+// The window's commands at scale, driven through its buttons as a user would:
+// the longest run beside the tally's own time for it, the listing of many
+// slots, and the plot of many slots up to its first frame.
+#include "Unit1.h"
+
+#include "platform/HistogramChart.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <chrono>
+#include <climits>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The window, shown, started with `coins`.
+struct StartedWindow {
+    TForm1 form;
+
+    explicit StartedWindow(int coins)
+    {
+        form.show();
+        control<QLineEdit>("Edit1")->setText(QString::number(coins));
+        click("Button2");
+    }
+
+    template <class Control>
+    Control* control(const char* name)
+    {
+        return form.findChild<Control*>(QString::fromLatin1(name));
+    }
+
+    void click(const char* button) { control<QPushButton>(button)->click(); }
+};
+
+double secondsOf(const auto& work)
+{
+    const auto begin = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - begin).count();
+}
+
+// 2,147,483,647 tosses of 16 coins through "2.連續丟", progress bar and all,
+// and the same run of the tally alone, one after the other in each iteration.
+void longestRunAgainstTheTally(benchmark::State& state)
+{
+    StartedWindow window(16);
+    window.control<QLineEdit>("Edit2")->setText(QString::number(INT_MAX));
+    simulation::CoinTossTally tally;
+    double windowSeconds = 0, tallySeconds = 0;
+    for (auto _ : state) {
+        tally.start(16);
+        tallySeconds += secondsOf([&] { (void)tally.tossRepeatedly(INT_MAX, [](std::int32_t) { return true; }); });
+        window.click("Button2");
+        const double seconds = secondsOf([&] { window.click("Button4"); });
+        windowSeconds += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["tally_s"] = tallySeconds / double(state.iterations());
+    state.counters["window_s"] = windowSeconds / double(state.iterations());
+    state.counters["window_per_tally"] = windowSeconds / tallySeconds;
+}
+
+// "3.次數顯示" with as many slots as the argument.
+void listing(benchmark::State& state)
+{
+    StartedWindow window(static_cast<int>(state.range(0)) - 1);
+    for (auto _ : state)
+        window.click("Button3");
+}
+
+// "4.繪圖" with as many slots as the argument, and the chart's first frame.
+void plotToFirstFrame(benchmark::State& state)
+{
+    StartedWindow window(static_cast<int>(state.range(0)) - 1);
+    auto* chart = window.control<platform::HistogramChart>("Chart1");
+    QImage frame(chart->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        window.click("Button5");
+        chart->render(&frame);
+    }
+}
+
+BENCHMARK(longestRunAgainstTheTally)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(listing)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(plotToFirstFrame)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+} // namespace
