@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <numeric>
-#include <ranges>
 
 namespace platform {
 namespace {
@@ -50,8 +49,14 @@ private:
 template <typename Predicate>
 std::size_t firstIndexNot(std::size_t first, std::size_t last, Predicate before)
 {
-    const auto indices = std::views::iota(first, last);
-    return first + static_cast<std::size_t>(std::ranges::partition_point(indices, before) - indices.begin());
+    while (first < last) {
+        const std::size_t middle = first + (last - first) / 2;
+        if (before(middle))
+            first = middle + 1;
+        else
+            last = middle;
+    }
+    return first;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/ProgressBar.h"
 #include "platform/WindowFont.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using platform::HistogramChart;
@@ -105,6 +107,77 @@ private slots:
             widget = widget->nextInFocusChain();
         } while (widget != control("Button1"));
         QCOMPARE(order, expected);
+    }
+
+    void namesEveryControlForScreenReaders_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("accessibleName");
+        const auto row = [](const char* name, const char* accessibleName) {
+            QTest::newRow(name) << name << accessibleName;
+        };
+        row("Label1", "硬幣個數");
+        row("Button1", "2.丟銅板");
+        row("Memo1", "次數顯示");
+        row("Button2", "1.起始");
+        row("Edit1", "硬幣個數");
+        row("Button3", "3.次數顯示");
+        row("Button4", "2.連續丟");
+        row("Edit2", "連續丟的次數");
+        row("Button5", "4.繪圖");
+        row("Chart1", "繪圖");
+        row("ProgressBar1", "進度");
+    }
+
+    // What a screen reader announces is what the accessibility interface
+    // reports: the buttons' names come from their captions, the others' from
+    // the layout file.
+    void namesEveryControlForScreenReaders()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, accessibleName);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control(qPrintable(name)));
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
+    }
+
+    void labelsTheCoinCountField()
+    {
+        QCOMPARE(control<QLabel>("Label1")->buddy(), control("Edit1"));
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(control("Edit1"));
+        const auto labels = field->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.front().first->object(), control("Label1"));
+    }
+
+    // Tab leaves the listing rather than typing into it, so the keyboard
+    // reaches every control in turn and comes back round.
+    void tabKeyMovesThroughTheControlsInTheDesignedOrder()
+    {
+        const QStringList expected{"Button1", "Memo1", "Button2", "Edit1", "Button3",
+                                   "Button4", "Edit2", "Button5", "Button1"};
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        control("Button1")->setFocus(Qt::TabFocusReason);
+        QStringList order{QApplication::focusWidget()->objectName()};
+        while (order.size() < expected.size()) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order.append(QApplication::focusWidget()->objectName());
+        }
+        QCOMPARE(order, expected);
+        QCOMPARE(control<QPlainTextEdit>("Memo1")->toPlainText(), QString());
+    }
+
+    void spaceClicksTheFocusedButton()
+    {
+        auto* button = control<QPushButton>("Button3");
+        const QSignalSpy clicked(button, &QPushButton::clicked);
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        button->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), button);
+        QTest::keyClick(button, Qt::Key_Space);
+        QCOMPARE(clicked.count(), 1);
     }
 
     void startsWithTheDesignedSettings()

@@ -1,8 +1,9 @@
 #include "platform/ChartNumber.h"
 #include "platform/HistogramChart.h"
 
+#include "MouseDrag.h"
+
 #include <QImage>
-#include <QMouseEvent>
 #include <QTest>
 
 #include <algorithm>
@@ -79,21 +80,6 @@ QPointF pixelSize(HistogramChart& chart)
     const QPointF origin = valueAt(chart, QPointF(0, 0));
     const QPointF next = valueAt(chart, QPointF(1, 1));
     return {std::abs(next.x() - origin.x()), std::abs(next.y() - origin.y())};
-}
-
-void sendMouse(QWidget& widget, QEvent::Type type, QPoint position, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, QPointF(position), widget.mapToGlobal(QPointF(position)), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(&widget, &event);
-}
-
-// Press, move in two steps with the button held, release.
-void drag(QWidget& widget, Qt::MouseButton button, QPoint from, QPoint to)
-{
-    sendMouse(widget, QEvent::MouseButtonPress, from, button, button);
-    sendMouse(widget, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, button);
-    sendMouse(widget, QEvent::MouseMove, to, Qt::NoButton, button);
-    sendMouse(widget, QEvent::MouseButtonRelease, to, button, Qt::NoButton);
 }
 
 QImage rendered(HistogramChart& chart)
