@@ -110,6 +110,12 @@ void BitStream::tallyTosses(std::uint64_t coins, std::int64_t tosses, std::span<
     }
 }
 
+void BitStream::tallyWholeWords(std::int32_t coins, std::size_t blocks, std::uint32_t* table) noexcept
+{
+    assert(bufferUsedUp());
+    m_lanes.tallyWholeWords(coins, blocks, table);
+}
+
 std::span<const std::uint64_t> BitStream::takeWords(std::size_t most) noexcept
 {
     assert(atWordBoundary() && most > 0);

@@ -33,6 +33,12 @@ public:
     [[nodiscard]] std::span<const std::uint64_t> takeWords(std::size_t most) noexcept;
 
     [[nodiscard]] bool atWordBoundary() const noexcept { return m_bit == 0; }
+
+    // Whether every buffered word has been read: only then may whole blocks
+    // be taken straight from the lanes, and the stream stays in order.
+    [[nodiscard]] bool bufferUsedUp() const noexcept { return m_next == bufferWords; }
+    // With the buffer used up: LaneStream::tallyWholeWords on the next blocks.
+    void tallyWholeWords(std::int32_t coins, std::size_t blocks, std::uint32_t* table) noexcept;
     [[nodiscard]] InstructionSet instructionSet() const noexcept { return m_lanes.instructionSet(); }
 
 private:

@@ -76,6 +76,9 @@ void CoinTossTally::tossWordByWord(std::int64_t count) noexcept
         --count;
     }
     for (std::int64_t words = count / perWord; words > 0;) {
+        words -= static_cast<std::int64_t>(m_wordCounter->countStraightFrom(m_stream, static_cast<std::size_t>(words)));
+        if (words == 0)
+            break;
         const auto taken = m_stream.takeWords(static_cast<std::size_t>(words));
         m_wordCounter->count(taken);
         words -= static_cast<std::int64_t>(taken.size());

@@ -10,7 +10,10 @@ bool isSupported(InstructionSet set) noexcept
     case InstructionSet::Avx2:
         return __builtin_cpu_supports("avx2");
     case InstructionSet::Avx512:
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vpopcntdq");
+        // The family the AVX-512 code uses (Ice Lake, Zen 4 and later).
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl") &&
+               __builtin_cpu_supports("avx512bitalg") && __builtin_cpu_supports("avx512vpopcntdq");
     }
     return false;
 }

@@ -8,11 +8,7 @@
 #include <iterator>
 #include <numeric>
 
-// GCC 12's AVX-512 headers trip -Wmaybe-uninitialized on their own
-// placeholder operands (GCC bug 105593); the warnings say nothing of this file.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#include <immintrin.h>
+#include "Avx512.h"
 
 namespace simulation {
 namespace {
@@ -96,7 +92,7 @@ std::uint64_t onesScalar(const std::uint64_t* words, std::size_t count) noexcept
     return total;
 }
 
-[[gnu::target("avx512f,avx512vpopcntdq")]] std::uint64_t onesAvx512(const std::uint64_t* words,
+[[SIMULATION_AVX512]] std::uint64_t onesAvx512(const std::uint64_t* words,
                                                                      std::size_t count) noexcept
 {
     __m512i sum = _mm512_setzero_si512();
@@ -114,7 +110,7 @@ std::uint64_t onesScalar(const std::uint64_t* words, std::size_t count) noexcept
 // lower fields), and the first four's sum is added to the last four. Done
 // while the words are generated, the counting fills execution slots that the
 // generator's dependency chain leaves idle.
-[[gnu::target("avx512f,avx512vpopcntdq,avx512bw,avx512dq,avx512vl")]] void
+[[SIMULATION_AVX512]] void
 generateCountingAvx512(Lanes& lanes, std::uint64_t* out, std::size_t blocks,
                        const LaneStream::RunningOnes& ones) noexcept
 {
@@ -141,10 +137,37 @@ generateCountingAvx512(Lanes& lanes, std::uint64_t* out, std::size_t blocks,
     std::memcpy(lanes.s, s, sizeof s);
 }
 
-bool hasAvx512Counting() noexcept
+template <int Coins>
+[[SIMULATION_AVX512]] void tallyWholeWordsAvx512(Lanes& lanes, std::size_t blocks, std::uint32_t* table) noexcept
 {
-    return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
-           __builtin_cpu_supports("avx512vl");
+    constexpr std::size_t blocksPerStep = Coins == 64 ? 2 : 1; // eight indexes a step
+    using V = Vector<64>;
+    V s[4];
+    std::memcpy(s, lanes.s, sizeof s);
+    // Each step's indexes are counted one step later: read back at once, a
+    // vector store stalls the narrow loads that follow it.
+    alignas(32) std::uint32_t indexes[2][laneCount];
+    std::size_t previous = 1;
+    for (std::size_t block = 0; block < blocks; block += blocksPerStep) {
+        V words[blocksPerStep];
+        for (V& w : words)
+            step(s[0], s[1], s[2], s[3], w);
+        const auto& first = reinterpret_cast<const __m512i&>(words[0]);
+        __m256i made;
+        if constexpr (Coins == 64)
+            made = pairIndexes64(first, reinterpret_cast<const __m512i&>(words[1]));
+        else
+            made = quadIndexes16(first);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(indexes[1 - previous]), made);
+        if (block > 0)
+            for (const std::uint32_t index : indexes[previous])
+                ++table[index];
+        previous = 1 - previous;
+    }
+    if (blocks > 0)
+        for (const std::uint32_t index : indexes[previous])
+            ++table[index];
+    std::memcpy(lanes.s, s, sizeof s);
 }
 
 } // namespace
@@ -179,6 +202,15 @@ void LaneStream::fill(std::span<std::uint64_t> words) noexcept
     }
 }
 
+void LaneStream::tallyWholeWords(std::int32_t coins, std::size_t blocks, std::uint32_t* table) noexcept
+{
+    assert(m_set == InstructionSet::Avx512 && (coins == 16 || (coins == 64 && blocks % 2 == 0)));
+    if (coins == 64)
+        tallyWholeWordsAvx512<64>(m_lanes, blocks, table);
+    else
+        tallyWholeWordsAvx512<16>(m_lanes, blocks, table);
+}
+
 std::uint64_t LaneStream::countOnes(std::span<const std::uint64_t> words) const noexcept
 {
     if (m_set == InstructionSet::Avx512)
@@ -190,7 +222,7 @@ void LaneStream::fill(std::span<std::uint64_t> words, RunningOnes ones) noexcept
 {
     assert(words.size() % laneCount == 0 && ones.beforeBlock.size() == words.size() / laneCount + 1 &&
            ones.beforeInBlock.size() == words.size());
-    if (m_set == InstructionSet::Avx512 && hasAvx512Counting())
+    if (m_set == InstructionSet::Avx512)
         return generateCountingAvx512(m_lanes, words.data(), words.size() / laneCount, ones);
     fill(words);
     countRunningOnes(words, ones);

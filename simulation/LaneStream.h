@@ -25,6 +25,14 @@ public:
     // multiple of laneCount.
     void fill(std::span<std::uint64_t> words) noexcept;
 
+    // AVX-512 only: tosses of 16 or 64 coins counted as they are generated.
+    // Makes the next `blocks` blocks of eight words and adds 1 to table[i]
+    // for each table index i of them (as WholeWordCounter makes them: four
+    // tosses a word with 16 coins; with 64, word j of an even block paired
+    // with word j of the next, so `blocks` is even). It lives here, inside
+    // the generator's loop, so that counting overlaps generating.
+    void tallyWholeWords(std::int32_t coins, std::size_t blocks, std::uint32_t* table) noexcept;
+
     // Number of ones in the words, on the same code path as fill.
     [[nodiscard]] std::uint64_t countOnes(std::span<const std::uint64_t> words) const noexcept;
 

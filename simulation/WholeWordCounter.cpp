@@ -7,11 +7,7 @@
 #include <cassert>
 #include <utility>
 
-// GCC 12's AVX-512 headers trip -Wmaybe-uninitialized on their own
-// placeholder operands (GCC bug 105593); the warnings say nothing of this file.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#include <immintrin.h>
+#include "Avx512.h"
 
 namespace simulation {
 namespace {
@@ -96,40 +92,25 @@ std::size_t indexesScalar(std::span<const std::uint64_t> words, std::uint32_t* i
 
 // AVX-512 versions for the coin counts whose speed matters most. They cover
 // whole blocks of 16 words and leave the rest to the scalar code.
-[[gnu::target("avx512f,avx512bw,avx512bitalg,avx512vpopcntdq")]] std::size_t
-indexes16Avx512(std::span<const std::uint64_t> words, std::uint32_t* indexes) noexcept
+[[SIMULATION_AVX512]] std::size_t indexes16Avx512(std::span<const std::uint64_t> words,
+                                                  std::uint32_t* indexes) noexcept
 {
-    const __m512i pairWeights = _mm512_set1_epi32(1 | (17 << 16)); // c0 + 17 c1 in each 32 bits
-    const __m512i lowHalves = _mm512_set1_epi64(0xffffffff);
     const std::size_t whole = words.size() / 16 * 16;
-    for (std::size_t j = 0; j < whole; j += 8) {
-        const __m512i heads = _mm512_popcnt_epi16(_mm512_loadu_si512(words.data() + j));
-        const __m512i pairs = _mm512_madd_epi16(heads, pairWeights);
-        const __m512i quads = _mm512_add_epi64(_mm512_and_si512(pairs, lowHalves),
-                                               _mm512_mul_epu32(_mm512_srli_epi64(pairs, 32), _mm512_set1_epi64(289)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(indexes + j), _mm512_cvtepi64_epi32(quads));
-    }
+    for (std::size_t j = 0; j < whole; j += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(indexes + j),
+                            quadIndexes16(_mm512_loadu_si512(words.data() + j)));
     return whole + indexesScalar<16>(words.subspan(whole), indexes + whole);
 }
 
-[[gnu::target("avx512f,avx512vpopcntdq")]] std::size_t indexes64Avx512(std::span<const std::uint64_t> words,
-                                                                        std::uint32_t* indexes) noexcept
+[[SIMULATION_AVX512]] std::size_t indexes64Avx512(std::span<const std::uint64_t> words,
+                                                  std::uint32_t* indexes) noexcept
 {
     // Word j of a block of 16 is paired with word j + 8.
     const std::size_t whole = words.size() / 16 * 16;
-    for (std::size_t j = 0; j < whole; j += 16) {
-        const __m512i first = _mm512_popcnt_epi64(_mm512_loadu_si512(words.data() + j));
-        const __m512i second = _mm512_popcnt_epi64(_mm512_loadu_si512(words.data() + j + 8));
-        const __m512i pairs = _mm512_add_epi64(first, _mm512_add_epi64(_mm512_slli_epi64(second, 6), second));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(indexes + j / 2), _mm512_cvtepi64_epi32(pairs));
-    }
+    for (std::size_t j = 0; j < whole; j += 16)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(indexes + j / 2),
+                            pairIndexes64(_mm512_loadu_si512(words.data() + j), _mm512_loadu_si512(words.data() + j + 8)));
     return whole / 2 + indexesScalar<64>(words.subspan(whole), indexes + whole / 2);
-}
-
-bool hasAvx512Indexes() noexcept
-{
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx512bitalg") && __builtin_cpu_supports("avx512vpopcntdq");
 }
 
 } // namespace
@@ -146,7 +127,8 @@ WholeWordCounter::WholeWordCounter(std::int32_t coinCount, InstructionSet set)
     , m_copies(tableCopies(static_cast<std::size_t>(coinCount)))
 {
     assert(handles(coinCount));
-    const bool vector = set == InstructionSet::Avx512 && hasAvx512Indexes();
+    m_straightFromLanes = set == InstructionSet::Avx512 && (coinCount == 16 || coinCount == 64);
+    const bool vector = set == InstructionSet::Avx512;
     switch (coinCount) {
     case 2: m_indexes = indexesScalar<2>; break;
     case 4: m_indexes = indexesScalar<4>; break;
@@ -197,6 +179,17 @@ void WholeWordCounter::count(std::span<const std::uint64_t> words) noexcept
                 ++table[(i & (m_copies - 1)) * m_entries + indexes[i]];
         }
     }
+}
+
+std::size_t WholeWordCounter::countStraightFrom(BitStream& stream, std::size_t words) noexcept
+{
+    // 8 indexes at a time: one block of 16-coin words, two of 64-coin ones.
+    const std::size_t wordsPerStep = m_coinCount == 64 ? 16 : 8;
+    if (!m_straightFromLanes || !stream.bufferUsedUp() || words < wordsPerStep)
+        return 0;
+    const std::size_t taken = words / wordsPerStep * wordsPerStep;
+    stream.tallyWholeWords(m_coinCount, taken / LaneStream::laneCount, m_table.get());
+    return taken;
 }
 
 void WholeWordCounter::foldInto(std::span<std::uint64_t> slots) noexcept

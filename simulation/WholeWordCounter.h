@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BitStream.h"
 #include "InstructionSet.h"
 
 #include <cstddef>
@@ -27,6 +28,11 @@ public:
     // Records the tosses of the words. At most 2^32 - 1 tosses between folds.
     void count(std::span<const std::uint64_t> words) noexcept;
 
+    // With 16 or 64 coins on AVX-512 and the stream's buffer used up: records
+    // the tosses of whole blocks taken straight from the lanes, the fastest
+    // way. Returns the words taken, up to `words`, maybe none.
+    std::size_t countStraightFrom(BitStream& stream, std::size_t words) noexcept;
+
     // Adds the recorded tosses to slots (slot k: tosses with k heads) and
     // clears the table.
     void foldInto(std::span<std::uint64_t> slots) noexcept;
@@ -40,6 +46,7 @@ private:
     std::size_t m_entries; // in one copy of the table
     std::size_t m_copies;
     MakeIndexes m_indexes;
+    bool m_straightFromLanes; // countStraightFrom may take words
     std::unique_ptr<std::uint32_t[]> m_table;
     // Words short of a whole index (64 coins: two words an index).
     std::array<std::uint64_t, 2> m_waiting{};
