@@ -92,8 +92,7 @@ std::uint64_t onesScalar(const std::uint64_t* words, std::size_t count) noexcept
     return total;
 }
 
-[[SIMULATION_AVX512]] std::uint64_t onesAvx512(const std::uint64_t* words,
-                                                                     std::size_t count) noexcept
+[[SIMULATION_AVX512]] std::uint64_t onesAvx512(const std::uint64_t* words, std::size_t count) noexcept
 {
     __m512i sum = _mm512_setzero_si512();
     std::size_t i = 0;
