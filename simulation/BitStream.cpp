@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstring>
 
 namespace simulation {
 namespace {
@@ -67,9 +68,17 @@ std::uint64_t BitStream::countOnes(std::uint64_t bits) noexcept
 std::uint64_t BitStream::onesBefore(std::uint64_t bit) const noexcept
 {
     const std::uint64_t word = bit / 64;
+    const std::uint64_t block = word / LaneStream::laneCount;
+    // The ones of the block's words before this one: their byte counts, the
+    // later ones masked off, summed in 16-bit fields (each count is at most
+    // 64, so seven of them fit).
+    std::uint64_t counts;
+    std::memcpy(&counts, &m_onesInWord[LaneStream::laneCount * block], sizeof counts);
+    counts &= (std::uint64_t{1} << (8 * (word % LaneStream::laneCount))) - 1;
+    const std::uint64_t pairs = (counts & 0x00ff00ff00ff00ffULL) + ((counts >> 8) & 0x00ff00ff00ff00ffULL);
+    const std::uint64_t inBlock = (pairs * 0x0001000100010001ULL) >> 48;
     const std::uint64_t partialMask = (std::uint64_t{1} << (bit % 64)) - 1;
-    return m_onesBeforeBlock[word / LaneStream::laneCount] + m_onesBeforeInBlock[word] +
-           static_cast<std::uint64_t>(std::popcount(m_buffer[word] & partialMask));
+    return m_onesBeforeBlock[block] + inBlock + static_cast<std::uint64_t>(std::popcount(m_buffer[word] & partialMask));
 }
 
 void BitStream::tallyTosses(std::uint64_t coins, std::int64_t tosses, std::span<std::uint64_t> slots) noexcept
@@ -81,7 +90,7 @@ void BitStream::tallyTosses(std::uint64_t coins, std::int64_t tosses, std::span<
     std::uint64_t needed = coins; // bits of the current toss still to read
     while (tosses > 0) {
         const auto words = std::span(m_buffer).first<bufferWords>();
-        const LaneStream::RunningOnes ones{m_onesBeforeBlock, std::span(m_onesBeforeInBlock).first<bufferWords>()};
+        const LaneStream::RunningOnes ones{m_onesBeforeBlock, std::span(m_onesInWord).first<bufferWords>()};
         if (m_next == bufferWords) {
             m_lanes.fill(words, ones);
             m_next = 0;

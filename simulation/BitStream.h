@@ -50,10 +50,10 @@ private:
     // One zero word more than is filled, so that onesBefore needs no branch
     // at the buffer's end.
     alignas(64) std::array<std::uint64_t, bufferWords + 1> m_buffer{};
-    // Running counts of ones of the buffer's words (see LaneStream), made on
-    // demand after each refill; one zero count more, as with the words.
+    // Counts of ones of the buffer's words (see LaneStream), made on demand
+    // after each refill; a block of zero counts more, as with the words.
     std::array<std::uint64_t, bufferWords / LaneStream::laneCount + 1> m_onesBeforeBlock{};
-    std::array<std::uint16_t, bufferWords + 1> m_onesBeforeInBlock{};
+    std::array<std::uint8_t, bufferWords + LaneStream::laneCount> m_onesInWord{};
     bool m_runningOnesValid = false;
     // The next bit is bit m_bit of m_buffer[m_next]; m_next == bufferWords
     // (only with m_bit == 0) means the buffer is used up.

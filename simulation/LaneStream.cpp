@@ -103,34 +103,27 @@ std::uint64_t onesScalar(const std::uint64_t* words, std::size_t count) noexcept
     return std::accumulate(std::begin(lanesSum), std::end(lanesSum), onesScalar(words + i, count - i));
 }
 
-// Generates words and, beside them, their running counts of ones. Within a
-// block the eight counts, packed into 16 bits each, are summed by one
-// multiplication per four (the carries of x * 0x0001000100010001 add up the
-// lower fields), and the first four's sum is added to the last four. Done
-// while the words are generated, the counting fills execution slots that the
-// generator's dependency chain leaves idle.
-[[SIMULATION_AVX512]] void
-generateCountingAvx512(Lanes& lanes, std::uint64_t* out, std::size_t blocks,
-                       const LaneStream::RunningOnes& ones) noexcept
+// Generates words and, beside them, their counts of ones: each word's, packed
+// into bytes, and their running total at each block, summed by one psadbw.
+// Done while the words are generated, the counting fills execution slots that
+// the generator's dependency chain leaves idle.
+[[SIMULATION_AVX512]] void generateCountingAvx512(Lanes& lanes, std::uint64_t* out, std::size_t blocks,
+                                                  const LaneStream::RunningOnes& ones) noexcept
 {
     using V = Vector<64>;
     V s[4];
     std::memcpy(s, lanes.s, sizeof s);
-    const __m128i sumOfFour = _mm_set1_epi64x(0x0001000100010001);
-    const __m128i fourthToUpperFour = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, 6, 7, 6, 7, 6, 7, 6, 7);
+    const __m128i zero = _mm_setzero_si128();
     std::uint64_t total = 0;
     for (std::size_t block = 0; block < blocks; ++block, out += laneCount) {
         V result;
         step(s[0], s[1], s[2], s[3], result);
         const auto words = reinterpret_cast<const __m512i&>(result);
         _mm512_storeu_si512(out, words);
-        const __m128i counts = _mm512_cvtepi64_epi16(_mm512_popcnt_epi64(words));
-        const __m128i inFours = _mm_mullo_epi64(counts, sumOfFour);
-        const __m128i inclusive = _mm_add_epi16(inFours, _mm_shuffle_epi8(inFours, fourthToUpperFour));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(&ones.beforeInBlock[laneCount * block]),
-                         _mm_sub_epi16(inclusive, counts));
+        const __m128i counts = _mm512_cvtepi64_epi8(_mm512_popcnt_epi64(words)); // eight bytes, the rest zero
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&ones.inWord[laneCount * block]), counts);
         ones.beforeBlock[block] = total;
-        total += static_cast<std::uint64_t>(_mm_extract_epi16(inclusive, 7));
+        total += static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_sad_epu8(counts, zero)));
     }
     ones.beforeBlock[blocks] = total;
     std::memcpy(lanes.s, s, sizeof s);
@@ -220,7 +213,7 @@ std::uint64_t LaneStream::countOnes(std::span<const std::uint64_t> words) const 
 void LaneStream::fill(std::span<std::uint64_t> words, RunningOnes ones) noexcept
 {
     assert(words.size() % laneCount == 0 && ones.beforeBlock.size() == words.size() / laneCount + 1 &&
-           ones.beforeInBlock.size() == words.size());
+           ones.inWord.size() == words.size());
     if (m_set == InstructionSet::Avx512)
         return generateCountingAvx512(m_lanes, words.data(), words.size() / laneCount, ones);
     fill(words);
@@ -230,14 +223,11 @@ void LaneStream::fill(std::span<std::uint64_t> words, RunningOnes ones) noexcept
 void LaneStream::countRunningOnes(std::span<const std::uint64_t> words, RunningOnes ones) noexcept
 {
     std::uint64_t total = 0;
-    for (std::size_t block = 0; block < words.size() / laneCount; ++block) {
-        ones.beforeBlock[block] = total;
-        std::uint16_t inBlock = 0;
-        for (std::size_t j = laneCount * block; j < laneCount * (block + 1); ++j) {
-            ones.beforeInBlock[j] = inBlock;
-            inBlock = static_cast<std::uint16_t>(inBlock + std::popcount(words[j]));
-        }
-        total += inBlock;
+    for (std::size_t j = 0; j < words.size(); ++j) {
+        if (j % laneCount == 0)
+            ones.beforeBlock[j / laneCount] = total;
+        ones.inWord[j] = static_cast<std::uint8_t>(std::popcount(words[j]));
+        total += ones.inWord[j];
     }
     ones.beforeBlock[words.size() / laneCount] = total;
 }

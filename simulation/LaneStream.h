@@ -36,13 +36,13 @@ public:
     // Number of ones in the words, on the same code path as fill.
     [[nodiscard]] std::uint64_t countOnes(std::span<const std::uint64_t> words) const noexcept;
 
-    // Running counts of ones over the words, in two parts that vector code
-    // makes cheaply: ones in the words before block b of eight words
-    // (beforeBlock[b], for b = 0 ... blocks), and ones in the words of its own
-    // block before word j (beforeInBlock[j]).
+    // Counts of ones over the words, in two parts that vector code makes
+    // cheaply: the ones in the words before block b of eight words
+    // (beforeBlock[b], for b = 0 ... blocks), and the ones in each word
+    // (inWord[j]), from which a running count within a block is summed.
     struct RunningOnes {
-        std::span<std::uint64_t> beforeBlock;   // words.size() / 8 + 1 counts
-        std::span<std::uint16_t> beforeInBlock; // words.size() counts
+        std::span<std::uint64_t> beforeBlock; // words.size() / 8 + 1 counts
+        std::span<std::uint8_t> inWord;       // words.size() counts
     };
 
     // fill, and the running counts of ones of the words it writes.
