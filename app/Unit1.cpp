@@ -49,7 +49,8 @@ TForm1::~TForm1() = default;
 
 void TForm1::bind(QPushButton* button, void (TForm1::*handler)())
 {
-    connect(button, &QPushButton::clicked, this, [this, handler] { platform::ErrorReport::run([&] { (this->*handler)(); }); });
+    connect(button, &QPushButton::clicked, this,
+            [this, handler] { platform::ErrorReport::run([&] { (this->*handler)(); }); });
 }
 
 void TForm1::FormCreate()

@@ -2,7 +2,7 @@
 // addPoint per point in ascending X) together with drawing the first frame,
 // into the same chart again and into a new one, and the frame alone. The
 // window's chart is 481 x 250 pixels.
-#include "platform/HistogramChart.h"
+#include "chart/HistogramChart.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,13 +3,12 @@
 // slots, and the plot of many slots up to its first frame.
 #include "Unit1.h"
 
-#include "platform/HistogramChart.h"
+#include "FormDriver.h"
+#include "chart/HistogramChart.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QImage>
-#include <QLineEdit>
-#include <QPushButton>
 
 #include <chrono>
 #include <climits>
@@ -25,17 +24,11 @@ struct StartedWindow {
     explicit StartedWindow(int coins)
     {
         form.show();
-        control<QLineEdit>("Edit1")->setText(QString::number(coins));
-        click("Button2");
+        controls().type("Edit1", QString::number(coins));
+        controls().click("Button2");
     }
 
-    template <class Control>
-    Control* control(const char* name)
-    {
-        return form.findChild<Control*>(QString::fromLatin1(name));
-    }
-
-    void click(const char* button) { control<QPushButton>(button)->click(); }
+    [[nodiscard]] FormDriver controls() const { return FormDriver(form); }
 };
 
 double secondsOf(const auto& work)
@@ -50,14 +43,14 @@ double secondsOf(const auto& work)
 void longestRunAgainstTheTally(benchmark::State& state)
 {
     StartedWindow window(16);
-    window.control<QLineEdit>("Edit2")->setText(QString::number(INT_MAX));
+    window.controls().type("Edit2", QString::number(INT_MAX));
     simulation::CoinTossTally tally;
     double windowSeconds = 0, tallySeconds = 0;
     for (auto _ : state) {
         tally.start(16);
         tallySeconds += secondsOf([&] { (void)tally.tossRepeatedly(INT_MAX, [](std::int32_t) { return true; }); });
-        window.click("Button2");
-        const double seconds = secondsOf([&] { window.click("Button4"); });
+        window.controls().click("Button2");
+        const double seconds = secondsOf([&] { window.controls().click("Button4"); });
         windowSeconds += seconds;
         state.SetIterationTime(seconds);
     }
@@ -71,17 +64,17 @@ void listing(benchmark::State& state)
 {
     StartedWindow window(static_cast<int>(state.range(0)) - 1);
     for (auto _ : state)
-        window.click("Button3");
+        window.controls().click("Button3");
 }
 
 // "4.繪圖" with as many slots as the argument, and the chart's first frame.
 void plotToFirstFrame(benchmark::State& state)
 {
     StartedWindow window(static_cast<int>(state.range(0)) - 1);
-    auto* chart = window.control<platform::HistogramChart>("Chart1");
+    auto* chart = window.controls().control<platform::HistogramChart>("Chart1");
     QImage frame(chart->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        window.click("Button5");
+        window.controls().click("Button5");
         chart->render(&frame);
     }
 }

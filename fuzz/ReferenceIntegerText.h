@@ -105,8 +105,7 @@ public:
             else
                 state_ = State::Refused;
             return;
-        case State::Refused:
-            return;
+        case State::Refused: return;
         }
     }
 
@@ -114,18 +113,15 @@ public:
     [[nodiscard]] std::optional<std::int32_t> result() const
     {
         switch (state_) {
-        case State::AfterZero:
-            return 0;
-        case State::HexDigits:
-            return wrapTo32Bits(signedMagnitude()); // 8 digits at most: always in range
+        case State::AfterZero: return 0;
+        case State::HexDigits: return wrapTo32Bits(signedMagnitude()); // 8 digits at most: always in range
         case State::DecimalDigits: {
             const std::int64_t value = signedMagnitude();
             if (value < INT32_MIN || value > INT32_MAX)
                 return std::nullopt;
             return static_cast<std::int32_t>(value);
         }
-        default:
-            return std::nullopt;
+        default: return std::nullopt;
         }
     }
 

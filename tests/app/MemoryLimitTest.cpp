@@ -2,9 +2,9 @@
 // what would not fit is refused with "Out of memory." and the window goes on.
 #include "Unit1.h"
 
-#include "FormControls.h"
+#include "FormDriver.h"
+#include "chart/HistogramChart.h"
 #include "platform/ErrorReport.h"
-#include "platform/HistogramChart.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -22,12 +22,13 @@ private:
     std::unique_ptr<TForm1> m_form;
     QStringList m_reports;
 
-    void click(const char* button) { controlOf<QPushButton>(*m_form, button)->click(); }
-    void type(const char* edit, const char* text) { controlOf<QLineEdit>(*m_form, edit)->setText(text); }
-    QString listing() const { return controlOf<QPlainTextEdit>(*m_form, "Memo1")->toPlainText(); }
-    const platform::HistogramSeries& series() const
+    [[nodiscard]] FormDriver window() const { return FormDriver(*m_form); }
+    void click(const char* button) { window().click(button); }
+    void type(const char* edit, const char* text) { window().type(edit, text); }
+    [[nodiscard]] QString listing() const { return window().listing(); }
+    [[nodiscard]] const platform::HistogramSeries& series() const
     {
-        return controlOf<platform::HistogramChart>(*m_form, "Chart1")->series();
+        return window().control<platform::HistogramChart>("Chart1")->series();
     }
 
     QStringList takeReports() { return std::exchange(m_reports, {}); }

@@ -1,5 +1,8 @@
 // Starts the built program on a virtual X display, finds its window by its
 // caption, takes a screenshot and looks at the chart in it, as a person would.
+#include "CountListing.h"
+#include "RedPixels.h"
+
 #include <QDir>
 #include <QImage>
 #include <QProcess>
@@ -16,11 +19,6 @@ const QRect memo(16, 120, 137, 265);
 const QPoint startButton(53, 20);
 const QPoint runButton(128, 52);
 const QPoint coinsEdit(228, 18);
-
-bool isRed(QRgb pixel)
-{
-    return qRed(pixel) > 200 && qGreen(pixel) < 80 && qBlue(pixel) < 80;
-}
 
 // The height of the red bar in each column of the chart's bars, left to
 // right. The bars' outlines break them by a column or two; the legend's red
@@ -74,16 +72,17 @@ private:
     // The first window whose caption is exactly `caption`, waiting for it a while.
     QString findWindow(const QString& caption)
     {
-        return run(QStringLiteral("timeout"), {QStringLiteral("10"), QStringLiteral("xdotool"), QStringLiteral("search"),
-                                               QStringLiteral("--sync"), QStringLiteral("--name"), u'^' + caption + u'$'})
+        return run(QStringLiteral("timeout"),
+                   {QStringLiteral("10"), QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
+                    QStringLiteral("--name"), u'^' + caption + u'$'})
             .section(u'\n', 0, 0);
     }
 
     void clickAt(QPoint point)
     {
-        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), m_window,
-                                        QString::number(point.x()), QString::number(point.y()),
-                                        QStringLiteral("click"), QStringLiteral("1")});
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QStringLiteral("--window"), m_window, QString::number(point.x()),
+             QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
     }
 
     void press(const QString& keys)
@@ -105,8 +104,8 @@ private:
         clickAt(memo.center());
         press(QStringLiteral("ctrl+a"));
         press(QStringLiteral("ctrl+c"));
-        return run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                             QStringLiteral("clipboard")});
+        return run(QStringLiteral("xclip"),
+                   {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
     }
 
     // The window as captured by ImageMagick, once its chart shows red: the
@@ -132,9 +131,9 @@ private slots:
         for (int number = 90 + int(QCoreApplication::applicationPid() % 100); m_displayName.isEmpty(); ++number)
             if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
                 m_displayName = QStringLiteral(":%1").arg(number);
-        m_display.start(QStringLiteral("Xvfb"), {m_displayName, QStringLiteral("-screen"), QStringLiteral("0"),
-                                                  QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                                                  QStringLiteral("tcp")});
+        m_display.start(QStringLiteral("Xvfb"),
+                        {m_displayName, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
+                         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         QVERIFY2(m_display.waitForStarted(), "Xvfb is not installed");
         const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(m_displayName.mid(1));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 10'000);
@@ -171,13 +170,7 @@ private slots:
         clickAt(runButton);   // 1000 tosses
         QString listing;
         QTRY_VERIFY_WITH_TIMEOUT((listing = copiedListing()).count(u'\n') == 16, 10'000);
-        qulonglong tosses = 0;
-        const QStringList lines = listing.split(u'\n');
-        for (qsizetype heads = 0; heads < lines.size(); ++heads) {
-            QCOMPARE(lines[heads].section(QStringLiteral("--"), 0, 0), QString::number(heads));
-            tosses += lines[heads].section(QStringLiteral("--"), 1).toULongLong();
-        }
-        QCOMPARE(tosses, 1000U);
+        QCOMPARE(sum(countsOf(listing)), 1000U);
     }
 
     void reportsRefusedInputInABoxTitledWithTheProgram()
@@ -188,8 +181,9 @@ private slots:
         QVERIFY2(!box.isEmpty(), "no message box titled binomial");
         run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
         press(QStringLiteral("Return")); // its one button, OK
-        QTRY_VERIFY_WITH_TIMEOUT(run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                                  QStringLiteral("--name"), QStringLiteral("^binomial$")})
+        QTRY_VERIFY_WITH_TIMEOUT(run(QStringLiteral("xdotool"),
+                                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                      QStringLiteral("--name"), QStringLiteral("^binomial$")})
                                      .isEmpty(),
                                  10'000);
     }

@@ -5,10 +5,11 @@
 // the seed and the action.
 #include "Unit1.h"
 
-#include "FormControls.h"
+#include "CountListing.h"
+#include "FormDriver.h"
 #include "MouseDrag.h"
+#include "chart/HistogramChart.h"
 #include "platform/ErrorReport.h"
-#include "platform/HistogramChart.h"
 #include "platform/IntegerText.h"
 #include "platform/ProgressBar.h"
 
@@ -29,11 +30,13 @@ constexpr int actions = 10'000;
 constexpr std::int32_t largestCoinCount = 536'870'910;
 
 // Texts a person might type, the 32-bit and coin-count edges among them.
-const QStringList coinTexts{"0", "1", "2", "3", "7", "16", "17", "63", "64", "65", "100", "1000", " 16", "+8",
-                            "$10", "0x1F", "x3", "-0", "-1", "-2147483648", "2147483647", "536870911", "$FFFFFFFF",
-                            "$100000000", "16 ", "", " ", "-", "$", "0x", "1.5", "abc", "十六", "１６", "1e3", "--1"};
-const QStringList repetitionTexts{"1", "2", "5", "10", "37", "100", "$20", " 3", "+4", "0", "-1", "-2147483648",
-                                  "$80000000", "$FFFFFFFF", "2147483648", "", "x", "0X", "3 ", "2.0", "百", "٣"};
+const QStringList coinTexts{
+    "0",   "1",  "2",   "3",    "7",  "16", "17",  "63",          "64",         "65",        "100",       "1000",
+    " 16", "+8", "$10", "0x1F", "x3", "-0", "-1",  "-2147483648", "2147483647", "536870911", "$FFFFFFFF", "$100000000",
+    "16 ", "",   " ",   "-",    "$",  "0x", "1.5", "abc",         "十六",       "１６",      "1e3",       "--1"};
+const QStringList repetitionTexts{"1",  "2",  "5",  "10",          "37",        "100",       "$20",        " 3",
+                                  "+4", "0",  "-1", "-2147483648", "$80000000", "$FFFFFFFF", "2147483648", "",
+                                  "x",  "0X", "3 ", "2.0",         "百",        "٣"};
 
 // What the window must show: the experiment as the model knows it.
 struct Model {
@@ -65,7 +68,7 @@ private:
     template <class Control = QWidget>
     Control* control(const char* name) const
     {
-        return controlOf<Control>(*m_form, name);
+        return FormDriver(*m_form).control<Control>(name);
     }
     HistogramChart& chart() const { return *control<HistogramChart>("Chart1"); }
 
@@ -102,14 +105,9 @@ private:
             QVERIFY2(listing.isEmpty(), qPrintable(m_where));
             return;
         }
-        const QStringList lines = listing.split(u'\n');
-        QVERIFY2(lines.size() == *m_model.coins + 1, qPrintable(m_where));
-        std::uint64_t tosses = 0;
-        for (qsizetype heads = 0; heads < lines.size(); ++heads) {
-            QVERIFY2(lines[heads].section(QStringLiteral("--"), 0, 0) == QString::number(heads), qPrintable(m_where));
-            tosses += lines[heads].section(QStringLiteral("--"), 1).toULongLong();
-        }
-        QVERIFY2(tosses == m_model.tossesSinceStart, qPrintable(m_where));
+        const auto counts = parseCountListing(listing);
+        QVERIFY2(counts && counts->size() == *m_model.coins + 1, qPrintable(m_where));
+        QVERIFY2(sum(*counts) == m_model.tossesSinceStart, qPrintable(m_where));
     }
 
     // Clicks a button and checks the one report it must give, or none.
@@ -203,9 +201,7 @@ private:
             drag(chart(), below(2) ? Qt::LeftButton : Qt::RightButton, from, to);
             return;
         }
-        case 10:
-            m_form->resize(300 + below(900), 200 + below(700));
-            return;
+        case 10: m_form->resize(300 + below(900), 200 + below(700)); return;
         default: // Esc and Return with no run going: nothing happens
             m_reports.clear();
             QTest::keyClick(m_form.get(), below(2) ? Qt::Key_Escape : Qt::Key_Return);
@@ -233,9 +229,8 @@ private slots:
 
     void randomSessionKeepsTheWindowTrue()
     {
-        const quint64 seed = qEnvironmentVariableIsSet("SESSION_SEED")
-                                 ? qEnvironmentVariable("SESSION_SEED").toULongLong()
-                                 : 20261216;
+        const quint64 seed =
+            qEnvironmentVariableIsSet("SESSION_SEED") ? qEnvironmentVariable("SESSION_SEED").toULongLong() : 20261216;
         m_random.seed(seed);
         qInfo("session seed %llu (set SESSION_SEED to replay another)", seed);
         QList<QRect> places;

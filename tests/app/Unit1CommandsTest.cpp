@@ -1,15 +1,15 @@
 #include "Unit1.h"
 
-#include "FormControls.h"
+#include "CountListing.h"
+#include "FormDriver.h"
+#include "chart/HistogramChart.h"
 #include "platform/ErrorReport.h"
-#include "platform/HistogramChart.h"
 #include "platform/ProgressBar.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -17,31 +17,6 @@
 using platform::ErrorReport;
 using platform::HistogramChart;
 using platform::ProgressBar;
-
-namespace {
-
-// The counts of a listing, checking that line k reads "k--count".
-QList<qulonglong> countsOf(const QString& listing)
-{
-    QList<qulonglong> counts;
-    if (listing.isEmpty())
-        return counts;
-    static const QRegularExpression line(QStringLiteral("^(\\d+)--(\\d+)$"));
-    for (const QString& text : listing.split(u'\n')) {
-        const auto match = line.match(text);
-        if (!match.hasMatch() || match.captured(1).toLongLong() != counts.size())
-            qFatal("line %lld of the listing reads '%s'", qlonglong(counts.size()), qPrintable(text));
-        counts.append(match.captured(2).toULongLong());
-    }
-    return counts;
-}
-
-qulonglong sum(const QList<qulonglong>& counts)
-{
-    return std::accumulate(counts.begin(), counts.end(), qulonglong{0});
-}
-
-} // namespace
 
 class Unit1CommandsTest : public QObject {
     Q_OBJECT
@@ -51,15 +26,15 @@ private:
     QStringList m_reports;
     ErrorReport::Sink m_previousSink;
 
+    [[nodiscard]] FormDriver window() const { return FormDriver(*m_form); }
     template <class Control = QWidget>
     Control* control(const char* name) const
     {
-        return controlOf<Control>(*m_form, name);
+        return window().control<Control>(name);
     }
-
-    void click(const char* button) { control<QPushButton>(button)->click(); }
-    void type(const char* edit, const QString& text) { control<QLineEdit>(edit)->setText(text); }
-    [[nodiscard]] QString listing() const { return control<QPlainTextEdit>("Memo1")->toPlainText(); }
+    void click(const char* button) { window().click(button); }
+    void type(const char* edit, const QString& text) { window().type(edit, text); }
+    [[nodiscard]] QString listing() const { return window().listing(); }
     [[nodiscard]] HistogramChart& chart() const { return *control<HistogramChart>("Chart1"); }
     [[nodiscard]] const platform::HistogramSeries& series() const { return chart().series(); }
     [[nodiscard]] ProgressBar& bar() const { return *control<ProgressBar>("ProgressBar1"); }

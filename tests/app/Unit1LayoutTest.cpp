@@ -1,8 +1,8 @@
 #include "Unit1.h"
 
-#include "FormControls.h"
+#include "FormDriver.h"
 
-#include "platform/HistogramChart.h"
+#include "chart/HistogramChart.h"
 #include "platform/ProgressBar.h"
 #include "platform/WindowFont.h"
 
@@ -27,7 +27,7 @@ private:
     template <class Widget = QWidget>
     Widget* control(const char* name) const
     {
-        return controlOf<Widget>(*m_form, name);
+        return FormDriver(*m_form).control<Widget>(name);
     }
 
     std::unique_ptr<TForm1> m_form;
@@ -154,7 +154,7 @@ private slots:
     // reaches every control in turn and comes back round.
     void tabKeyMovesThroughTheControlsInTheDesignedOrder()
     {
-        const QStringList expected{"Button1", "Memo1", "Button2", "Edit1", "Button3",
+        const QStringList expected{"Button1", "Memo1", "Button2", "Edit1",  "Button3",
                                    "Button4", "Edit2", "Button5", "Button1"};
         m_form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
@@ -223,8 +223,10 @@ private slots:
             bool covered = false;
             for (const QString& family : font.families())
                 covered = covered || (installed.contains(family) && QFontMetrics(QFont(family)).inFontUcs4(character));
-            QVERIFY2(covered, qPrintable(QStringLiteral("no font of the window has U+%1")
-                                             .arg(uint(character), 4, 16, QLatin1Char('0'))));
+            QVERIFY2(
+                covered,
+                qPrintable(
+                    QStringLiteral("no font of the window has U+%1").arg(uint(character), 4, 16, QLatin1Char('0'))));
         }
     }
 };

@@ -23,9 +23,8 @@ private slots:
     void reportsACommandsFailureWithAFullStop()
     {
         QStringList reports;
-        const auto previous = ErrorReport::setSink([&](const QString& title, const QString& text) {
-            reports << title + u'|' + text;
-        });
+        const auto previous =
+            ErrorReport::setSink([&](const QString& title, const QString& text) { reports << title + u'|' + text; });
         bool finished = false;
         ErrorReport::run([&] {
             throw std::out_of_range("Range check error");
@@ -44,13 +43,14 @@ private slots:
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (box) {
                 seen = box->windowTitle() + u'|' + box->text() + u'|' + QString::number(box->icon()) + u'|' +
-                       QString::number(box->buttons().size());
+                    QString::number(box->buttons().size());
                 box->button(QMessageBox::Ok)->click();
             }
         });
         ErrorReport::show(std::invalid_argument("'x' is not a valid integer value"));
-        QCOMPARE(seen, QStringLiteral("error_report_tests|'x' is not a valid integer value.|%1|1")
-                           .arg(int(QMessageBox::Critical)));
+        QCOMPARE(seen,
+                 QStringLiteral("error_report_tests|'x' is not a valid integer value.|%1|1")
+                     .arg(int(QMessageBox::Critical)));
     }
 };
 

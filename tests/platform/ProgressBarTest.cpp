@@ -68,8 +68,8 @@ private slots:
         QTest::newRow("half") << 0 << 1000 << 500 << 0.5;
         QTest::newRow("full") << 0 << 999 << 999 << 1.0;
         QTest::newRow("one-toss range, done") << 0 << 0 << 0 << 1.0;
-        QTest::newRow("whole 32-bit range") << std::numeric_limits<int>::min() << std::numeric_limits<int>::max()
-                                            << 0 << 0.5;
+        QTest::newRow("whole 32-bit range")
+            << std::numeric_limits<int>::min() << std::numeric_limits<int>::max() << 0 << 0.5;
     }
 
     void showsItsPositionAcrossTheWidth()

@@ -18,7 +18,7 @@ std::uint64_t referenceOnes(ReferenceStream& reference, std::uint64_t bits)
     return ones;
 }
 
-class BitStreamTest : public testing::PerInstructionSetTest {};
+class BitStreamTest : public testing::PerInstructionSetTest { };
 
 TEST_P(BitStreamTest, ReadsEveryWordFromItsLowestBitUp)
 {

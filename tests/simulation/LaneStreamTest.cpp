@@ -13,7 +13,7 @@ namespace {
 
 using testing::ReferenceStream;
 
-class LaneStreamTest : public testing::PerInstructionSetTest {};
+class LaneStreamTest : public testing::PerInstructionSetTest { };
 
 TEST_P(LaneStreamTest, InterleavesTheJumpedLanesWordByWord)
 {

@@ -9,8 +9,8 @@
 namespace simulation::testing {
 
 // Test names and skips for tests run once per engine code path.
-#define SKIP_UNLESS_SUPPORTED(set)                                                                               \
-    if (!::simulation::isSupported(set))                                                                         \
+#define SKIP_UNLESS_SUPPORTED(set)                                                                                     \
+    if (!::simulation::isSupported(set))                                                                               \
     GTEST_SKIP() << "this CPU lacks " << ::simulation::name(set)
 
 // Base of test suites run once per code path; skips the paths this CPU lacks.

@@ -55,7 +55,7 @@ ChiSquare againstBinomial(std::span<const std::uint64_t> slots, double tosses)
     return result;
 }
 
-class HeadCountDistributionTest : public ::testing::TestWithParam<int> {};
+class HeadCountDistributionTest : public ::testing::TestWithParam<int> { };
 
 TEST_P(HeadCountDistributionTest, FollowsTheBinomialDistribution)
 {

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "chart/ChartAxis.h"
+#include "chart/HistogramSeries.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QRubberBand;
+
+namespace platform {
+
+class ChartLayout;
+
+// A flat histogram chart drawn with QPainter: a one-line title centred above
+// the plot, a bottom axis that keeps the range it is given, a value axis from
+// 0 to a rounded value above the highest bar (until the user zooms), light
+// grid lines, adjacent bars centred on their X in their own colours, and a
+// legend at the right with one row per point (colour swatch and Y value,
+// "#,##0.###"), as many rows as fit. Mouse: a left drag zooms both axes into
+// its rectangle, except that a left drag up and to the left restores the
+// ranges from before the first zoom or scroll; a right drag scrolls both
+// axes, the content following the mouse. Drags of a few pixels do nothing.
+//
+// The properties let the layout file carry the chart's settings and its
+// stored points.
+class HistogramChart : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString title READ title WRITE setTitle)
+    Q_PROPERTY(double bottomAxisMaximum READ bottomAxisMaximum WRITE setBottomAxisMaximum)
+    Q_PROPERTY(QColor seriesColor READ seriesColor WRITE setSeriesColor)
+    // The Y values of the stored points, separated by spaces; point i stands
+    // at X = i in the series colour.
+    Q_PROPERTY(QString storedYValues READ storedYValues WRITE setStoredYValues)
+
+public:
+    explicit HistogramChart(QWidget* parent = nullptr);
+    ~HistogramChart() override;
+
+    [[nodiscard]] QString title() const;
+    void setTitle(const QString& title);
+
+    [[nodiscard]] ChartAxis& bottomAxis() noexcept;
+    // While it follows the points (until the user zooms or scrolls), the
+    // range is brought up to date on every access.
+    [[nodiscard]] ChartAxis& leftAxis() noexcept;
+    [[nodiscard]] HistogramSeries& series() noexcept;
+
+    [[nodiscard]] double bottomAxisMaximum() const noexcept;
+    void setBottomAxisMaximum(double maximum);
+    [[nodiscard]] QColor seriesColor() const noexcept;
+    void setSeriesColor(const QColor& color);
+    [[nodiscard]] QString storedYValues() const;
+    void setStoredYValues(const QString& values);
+
+    // The plot's frame in the widget: the bottom axis's range spans its
+    // columns left() to right(), the value axis's its rows bottom() to top().
+    [[nodiscard]] QRect plotRect();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    struct Range {
+        double minimum;
+        double maximum;
+    };
+    struct Drag;
+
+    void requestRepaint();
+    [[nodiscard]] ChartLayout currentLayout();
+    void followPoints();
+    void paintAxes(QPainter& painter, const ChartLayout& layout) const;
+    void leaveInitialView();
+    void zoomTo(QPoint corner);
+    void scrollBy(QPoint offset);
+    void restoreInitialView();
+
+    QString m_title;
+    ChartAxis m_bottomAxis;
+    ChartAxis m_leftAxis;
+    HistogramSeries m_series;
+    // The value axis follows the points until the user zooms or scrolls;
+    // the range is worked out when next needed, not on every added point.
+    bool m_leftFollowsPoints = true;
+    bool m_leftOutdated = true;
+    // The bottom axis's range before the first zoom or scroll.
+    std::optional<Range> m_initialBottom;
+    bool m_repaintRequested = false;
+    std::unique_ptr<Drag> m_drag; // while a drag is under way
+    QRubberBand* m_rubberBand;
+};
+
+} // namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <span>
+
+namespace platform {
+
+// The points of a histogram, kept in ascending order of X (a point goes after
+// those with a lower or equal X). About 16 bytes a point: colours are kept as
+// runs and labels only where not empty, since a plot gives every point the
+// same colour and no label.
+class HistogramSeries {
+public:
+    explicit HistogramSeries(std::function<void()> changed);
+    ~HistogramSeries();
+    HistogramSeries(const HistogramSeries&) = delete;
+    HistogramSeries& operator=(const HistogramSeries&) = delete;
+
+    // The colour points take when they are given none (the stored points).
+    [[nodiscard]] QColor seriesColor() const noexcept { return m_seriesColor; }
+    void setSeriesColor(const QColor& color);
+
+    void clear();
+    // An invalid colour (QColor()) means the series colour, whatever it is
+    // when drawn. Appending in ascending order of X costs O(1) amortised.
+    void addPoint(double x, double y, const QString& label, const QColor& color);
+
+    // The index arguments below must be below count().
+    [[nodiscard]] std::size_t count() const noexcept;
+    [[nodiscard]] double x(std::size_t index) const;
+    [[nodiscard]] double y(std::size_t index) const;
+    [[nodiscard]] QColor color(std::size_t index) const;
+    [[nodiscard]] QString label(std::size_t index) const;
+
+    // For drawing: all X values (ascending) and Y values, the index of the
+    // highest Y in [first, last) (first < last <= count()), and the lowest and
+    // highest finite Y (0 and 0 when there is none).
+    [[nodiscard]] std::span<const double> xValues() const noexcept;
+    [[nodiscard]] std::span<const double> yValues() const noexcept;
+    [[nodiscard]] std::size_t highestIndex(std::size_t first, std::size_t last) const;
+    [[nodiscard]] double lowestY() const noexcept;
+    [[nodiscard]] double highestY() const noexcept;
+
+    // The bytes the series holds, reserved capacity included.
+    [[nodiscard]] std::size_t memoryBytes() const noexcept;
+
+private:
+    struct Points;
+
+    std::function<void()> m_changed;
+    QColor m_seriesColor{255, 0, 0};
+    std::unique_ptr<Points> m_points;
+};
+
+} // namespace platform

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "AxisTicks.h"
+#include "ChartLegend.h"
+#include "ChartScale.h"
+#include "chart/ChartAxis.h"
+#include "chart/HistogramSeries.h"
+
+#include <QFont>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <vector>
+
+namespace platform {
+
+// Where each piece of the chart goes in a widget of the given size: the title
+// on top, the legend at the right, the plot in between with the value axis's
+// labels to its left and the bottom axis's labels below. Heights are settled
+// first, so the value axis's labels (whose width sets the plot's left edge)
+// depend only on the height, and the bottom axis's only on the rest.
+class ChartLayout {
+public:
+    ChartLayout(QSize size, const QFont& font, const QString& title, const ChartAxis& bottom, const ChartAxis& left,
+                const HistogramSeries& series);
+
+    [[nodiscard]] const QFont& titleFont() const noexcept { return m_titleFont; }
+    // The title, elided to the width, and where it goes.
+    [[nodiscard]] const QString& titleText() const noexcept { return m_titleText; }
+    [[nodiscard]] QRect titleRect() const noexcept { return m_titleRect; }
+    // The plot's frame: the bottom axis's range spans its columns from left()
+    // to right(), the value axis's its rows from bottom() up to top().
+    [[nodiscard]] QRect plot() const noexcept { return m_plot; }
+    [[nodiscard]] ChartScale bottomScale() const noexcept { return m_bottomScale; }
+    [[nodiscard]] ChartScale leftScale() const noexcept { return m_leftScale; }
+    [[nodiscard]] const std::vector<AxisTick>& bottomTicks() const noexcept { return m_bottomTicks; }
+    [[nodiscard]] const std::vector<AxisTick>& leftTicks() const noexcept { return m_leftTicks; }
+    [[nodiscard]] const ChartLegend& legend() const noexcept { return m_legend; }
+    [[nodiscard]] QPoint legendTopLeft() const noexcept { return m_legendTopLeft; }
+
+    // Length of the tick marks outside the plot, and the room between them and their labels.
+    static constexpr int tickLength = 4;
+    static constexpr int labelGap = 3;
+
+private:
+    QFont m_titleFont;
+    QString m_titleText;
+    QRect m_titleRect;
+    QRect m_plot;
+    std::vector<AxisTick> m_leftTicks;
+    std::vector<AxisTick> m_bottomTicks;
+    QPoint m_legendTopLeft; // before m_legend: its top gives the legend's height
+    ChartLegend m_legend;
+    ChartScale m_bottomScale;
+    ChartScale m_leftScale;
+};
+
+} // namespace platform

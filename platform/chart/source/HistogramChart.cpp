@@ -1,0 +1,315 @@
+#include "chart/HistogramChart.h"
+
+#include "ChartLayout.h"
+#include "ChartScale.h"
+#include "ChartStyle.h"
+#include "HistogramBars.h"
+#include "NiceNumbers.h"
+
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRubberBand>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace platform {
+namespace {
+
+// Drags shorter than this, in pixels along each direction that matters, are
+// taken for clicks.
+constexpr int dragThreshold = 4;
+
+} // namespace
+
+// A drag under way: what it does, where it started, the view then, and
+// whether it has gone far enough to count.
+struct HistogramChart::Drag {
+    enum { Zoom, Scroll } kind;
+    QPoint start;
+    Range bottom;
+    Range left;
+    QRect plot;
+    ChartScale bottomScale;
+    ChartScale leftScale;
+    bool moved = false;
+};
+
+HistogramChart::HistogramChart(QWidget* parent)
+    : QWidget(parent)
+    , m_bottomAxis([this] { requestRepaint(); })
+    , m_leftAxis([this] { requestRepaint(); })
+    , m_series([this] {
+        m_leftOutdated = true;
+        requestRepaint();
+    })
+    , m_rubberBand(new QRubberBand(QRubberBand::Rectangle, this))
+{
+}
+
+HistogramChart::~HistogramChart() = default;
+
+QString HistogramChart::title() const
+{
+    return m_title;
+}
+
+void HistogramChart::setTitle(const QString& title)
+{
+    m_title = title;
+    requestRepaint();
+}
+
+ChartAxis& HistogramChart::bottomAxis() noexcept
+{
+    return m_bottomAxis;
+}
+
+ChartAxis& HistogramChart::leftAxis() noexcept
+{
+    followPoints();
+    return m_leftAxis;
+}
+
+HistogramSeries& HistogramChart::series() noexcept
+{
+    return m_series;
+}
+
+double HistogramChart::bottomAxisMaximum() const noexcept
+{
+    return m_bottomAxis.maximum();
+}
+
+void HistogramChart::setBottomAxisMaximum(double maximum)
+{
+    m_bottomAxis.setMaximum(maximum);
+}
+
+QColor HistogramChart::seriesColor() const noexcept
+{
+    return m_series.seriesColor();
+}
+
+void HistogramChart::setSeriesColor(const QColor& color)
+{
+    m_series.setSeriesColor(color);
+}
+
+QString HistogramChart::storedYValues() const
+{
+    QStringList values;
+    for (const double y : m_series.yValues())
+        values.append(QString::number(y, 'g', QLocale::FloatingPointShortest));
+    return values.join(QLatin1Char(' '));
+}
+
+void HistogramChart::setStoredYValues(const QString& values)
+{
+    m_series.clear();
+    for (const QString& value : values.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const double y = value.toDouble(&ok);
+        if (ok)
+            m_series.addPoint(double(m_series.count()), y, QString(), QColor());
+    }
+}
+
+QRect HistogramChart::plotRect()
+{
+    return currentLayout().plot();
+}
+
+ChartLayout HistogramChart::currentLayout()
+{
+    followPoints();
+    return ChartLayout(size(), font(), m_title, m_bottomAxis, m_leftAxis, m_series);
+}
+
+// From 0 (or a round value below the lowest point) to a round value above the
+// highest; 0 to 1 when there is nothing higher than 0.
+void HistogramChart::followPoints()
+{
+    if (!m_leftFollowsPoints || !m_leftOutdated)
+        return;
+    m_leftOutdated = false;
+    const double lowest = m_series.lowestY();
+    const double highest = m_series.highestY();
+    const double minimum = lowest < 0 ? -roundCeiling(-lowest) : 0;
+    const double maximum = highest > 0 ? roundCeiling(highest) : (minimum < 0 ? 0 : 1);
+    m_leftAxis.setRange(minimum, maximum);
+}
+
+// Asking Qt once until the repaint comes keeps a plot of many points cheap:
+// update() costs more than adding a point. A widget that is hidden when
+// asked is painted anyway once shown.
+void HistogramChart::requestRepaint()
+{
+    if (m_repaintRequested)
+        return;
+    m_repaintRequested = true;
+    update();
+}
+
+void HistogramChart::paintEvent(QPaintEvent*)
+{
+    // Bringing the value axis up to date repaints nothing more: this is the repaint.
+    const ChartLayout layout = currentLayout();
+    m_repaintRequested = false;
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    const QRect plot = layout.plot();
+    if (plot.isValid()) {
+        painter.fillRect(plot, chartPlotColor);
+        paintAxes(painter, layout);
+        painter.setClipRect(plot);
+        paintHistogramBars(painter, m_series, layout.bottomScale(), layout.leftScale(), plot);
+        painter.setClipping(false);
+        painter.setPen(chartFrameColor);
+        painter.drawRect(plot.adjusted(0, 0, -1, -1));
+    }
+    const QColor textColor = palette().windowText().color();
+    layout.legend().paint(painter, layout.legendTopLeft(), textColor);
+    painter.setPen(textColor);
+    painter.setFont(layout.titleFont());
+    painter.drawText(layout.titleRect(), Qt::AlignCenter, layout.titleText());
+}
+
+// Grid lines, tick marks and labels of both axes.
+void HistogramChart::paintAxes(QPainter& painter, const ChartLayout& layout) const
+{
+    const QRect plot = layout.plot();
+    const int labelHeight = fontMetrics().height();
+    const int labelsRight = plot.left() - ChartLayout::tickLength - ChartLayout::labelGap;
+    const int labelsTop = plot.bottom() + ChartLayout::tickLength + ChartLayout::labelGap;
+    const QColor textColor = palette().windowText().color();
+    for (const AxisTick& tick : layout.bottomTicks()) {
+        const int x = layout.bottomScale().clampedPixel(tick.value, plot.left(), plot.right());
+        painter.setPen(chartGridColor);
+        painter.drawLine(x, plot.top(), x, plot.bottom());
+        painter.setPen(chartFrameColor);
+        painter.drawLine(x, plot.bottom(), x, plot.bottom() + ChartLayout::tickLength);
+        painter.setPen(textColor);
+        painter.drawText(QRect(x - width(), labelsTop, 2 * width(), labelHeight), Qt::AlignHCenter | Qt::AlignTop,
+                         tick.label);
+    }
+    for (const AxisTick& tick : layout.leftTicks()) {
+        const int y = layout.leftScale().clampedPixel(tick.value, plot.top(), plot.bottom());
+        painter.setPen(chartGridColor);
+        painter.drawLine(plot.left(), y, plot.right(), y);
+        painter.setPen(chartFrameColor);
+        painter.drawLine(plot.left() - ChartLayout::tickLength, y, plot.left(), y);
+        painter.setPen(textColor);
+        painter.drawText(QRect(0, y - labelHeight / 2, labelsRight, labelHeight), Qt::AlignRight | Qt::AlignVCenter,
+                         tick.label);
+    }
+}
+
+void HistogramChart::mousePressEvent(QMouseEvent* event)
+{
+    const bool zoom = event->button() == Qt::LeftButton;
+    if (m_drag || (!zoom && event->button() != Qt::RightButton)) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const ChartLayout layout = currentLayout();
+    m_drag = std::make_unique<Drag>(Drag{zoom ? Drag::Zoom : Drag::Scroll,
+                                         event->position().toPoint(),
+                                         {m_bottomAxis.minimum(), m_bottomAxis.maximum()},
+                                         {m_leftAxis.minimum(), m_leftAxis.maximum()},
+                                         layout.plot(),
+                                         layout.bottomScale(),
+                                         layout.leftScale()});
+}
+
+void HistogramChart::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_drag) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    const QPoint position = event->position().toPoint();
+    const QPoint offset = position - m_drag->start;
+    m_drag->moved = m_drag->moved || offset.manhattanLength() >= dragThreshold;
+    if (!m_drag->moved)
+        return;
+    if (m_drag->kind == Drag::Zoom) {
+        m_rubberBand->setGeometry(QRect(m_drag->start, position).normalized());
+        m_rubberBand->show();
+    } else {
+        scrollBy(offset);
+    }
+}
+
+void HistogramChart::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_drag || event->button() != (m_drag->kind == Drag::Zoom ? Qt::LeftButton : Qt::RightButton)) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const QPoint position = event->position().toPoint();
+    const QPoint offset = position - m_drag->start;
+    m_rubberBand->hide();
+    if (m_drag->moved || offset.manhattanLength() >= dragThreshold) {
+        if (m_drag->kind == Drag::Scroll)
+            scrollBy(offset);
+        else if (offset.x() < 0 && offset.y() < 0)
+            restoreInitialView();
+        // A rectangle of next to no width or height would make an axis of next to no range.
+        else if (std::abs(offset.x()) >= dragThreshold && std::abs(offset.y()) >= dragThreshold)
+            zoomTo(position);
+    }
+    m_drag.reset();
+}
+
+// Zooming and scrolling leave the initial view: the value axis stops
+// following the points, and the bottom axis's range is kept for restoring.
+void HistogramChart::leaveInitialView()
+{
+    if (!m_initialBottom)
+        m_initialBottom = Range{m_bottomAxis.minimum(), m_bottomAxis.maximum()};
+    m_leftFollowsPoints = false;
+}
+
+// Both axes take the values of the rectangle from the drag's start to
+// `corner`, within the plot.
+void HistogramChart::zoomTo(QPoint corner)
+{
+    const QRect plot = m_drag->plot;
+    const QPoint start = m_drag->start;
+    const int left = std::clamp(std::min(start.x(), corner.x()), plot.left(), plot.right());
+    const int right = std::clamp(std::max(start.x(), corner.x()), plot.left(), plot.right());
+    const int top = std::clamp(std::min(start.y(), corner.y()), plot.top(), plot.bottom());
+    const int bottom = std::clamp(std::max(start.y(), corner.y()), plot.top(), plot.bottom());
+    if (left == right || top == bottom)
+        return;
+    leaveInitialView();
+    m_bottomAxis.setRange(m_drag->bottomScale.value(left), m_drag->bottomScale.value(right));
+    m_leftAxis.setRange(m_drag->leftScale.value(bottom), m_drag->leftScale.value(top));
+}
+
+// The ranges from the drag's start moved so that the content follows the
+// mouse by `offset` pixels.
+void HistogramChart::scrollBy(QPoint offset)
+{
+    leaveInitialView();
+    const double bottomShift = offset.x() * m_drag->bottomScale.valuePerPixel();
+    const double leftShift = offset.y() * m_drag->leftScale.valuePerPixel();
+    m_bottomAxis.setRange(m_drag->bottom.minimum - bottomShift, m_drag->bottom.maximum - bottomShift);
+    m_leftAxis.setRange(m_drag->left.minimum - leftShift, m_drag->left.maximum - leftShift);
+}
+
+void HistogramChart::restoreInitialView()
+{
+    if (m_initialBottom)
+        m_bottomAxis.setRange(m_initialBottom->minimum, m_initialBottom->maximum);
+    m_initialBottom.reset();
+    m_leftFollowsPoints = true;
+    m_leftOutdated = true;
+    requestRepaint();
+}
+
+} // namespace platform

@@ -1,0 +1,220 @@
+#include "chart/HistogramSeries.h"
+
+#include "BlockMaxima.h"
+#include "HugePageAllocator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// Colour runs and labels are both sorted by their `first` member, an index.
+template <typename Entries>
+auto firstAtOrAfter(Entries& entries, std::size_t index)
+{
+    return std::lower_bound(entries.begin(), entries.end(), index,
+                            [](const auto& entry, std::size_t i) { return entry.first < i; });
+}
+
+// For a point inserted at `index`: the entries from there on move up by one.
+// Returns the first of them.
+template <typename Entries>
+auto shiftFrom(Entries& entries, std::size_t index)
+{
+    const auto at = firstAtOrAfter(entries, index);
+    for (auto entry = at; entry != entries.end(); ++entry)
+        ++entry->first;
+    return at;
+}
+
+} // namespace
+
+// Points to draw: X and Y in their own arrays, so that drawing reads only what it needs.
+struct HistogramSeries::Points {
+    // Points from `first` up to the next run take `color`.
+    struct ColorRun {
+        std::size_t first;
+        QColor color;
+    };
+
+    std::vector<double, HugePageAllocator<double>> x;
+    std::vector<double, HugePageAllocator<double>> y;
+    std::vector<ColorRun> colorRuns;                     // the first starts at 0; neighbours differ
+    std::vector<std::pair<std::size_t, QString>> labels; // by index, none empty
+    BlockMaxima maxima;
+    // Of the Y values; crossed (infinity, -infinity) while there is none.
+    double lowestY = std::numeric_limits<double>::infinity();
+    double highestY = -std::numeric_limits<double>::infinity();
+
+    void append(double pointX, double pointY, const QString& label, const QColor& color);
+    void insert(double pointX, double pointY, const QString& label, const QColor& color);
+    void insertColor(std::size_t index, const QColor& color);
+    void insertLabel(std::size_t index, const QString& label);
+};
+
+HistogramSeries::HistogramSeries(std::function<void()> changed)
+    : m_changed(std::move(changed))
+    , m_points(std::make_unique<Points>())
+{
+}
+
+HistogramSeries::~HistogramSeries() = default;
+
+void HistogramSeries::setSeriesColor(const QColor& color)
+{
+    m_seriesColor = color;
+    m_changed();
+}
+
+void HistogramSeries::clear()
+{
+    // The vectors keep their capacity: a plot clears and refills them.
+    Points& points = *m_points;
+    points.x.clear();
+    points.y.clear();
+    points.colorRuns.clear();
+    points.labels.clear();
+    points.maxima.clear();
+    points.lowestY = std::numeric_limits<double>::infinity();
+    points.highestY = -std::numeric_limits<double>::infinity();
+    m_changed();
+}
+
+void HistogramSeries::addPoint(double x, double y, const QString& label, const QColor& color)
+{
+    // A point off every scale could be neither drawn nor given a range.
+    if (!std::isfinite(x) || !std::isfinite(y))
+        throw std::invalid_argument("A point's X and Y must be finite numbers");
+    Points& points = *m_points;
+    points.lowestY = std::min(points.lowestY, y);
+    points.highestY = std::max(points.highestY, y);
+    if (points.x.empty() || x >= points.x.back())
+        points.append(x, y, label, color);
+    else
+        points.insert(x, y, label, color);
+    m_changed();
+}
+
+std::size_t HistogramSeries::count() const noexcept
+{
+    return m_points->x.size();
+}
+
+double HistogramSeries::x(std::size_t index) const
+{
+    return m_points->x[index];
+}
+
+double HistogramSeries::y(std::size_t index) const
+{
+    return m_points->y[index];
+}
+
+QColor HistogramSeries::color(std::size_t index) const
+{
+    const QColor& color = std::prev(firstAtOrAfter(m_points->colorRuns, index + 1))->color;
+    return color.isValid() ? color : m_seriesColor;
+}
+
+QString HistogramSeries::label(std::size_t index) const
+{
+    const auto at = firstAtOrAfter(m_points->labels, index);
+    return at != m_points->labels.end() && at->first == index ? at->second : QString();
+}
+
+std::span<const double> HistogramSeries::xValues() const noexcept
+{
+    return m_points->x;
+}
+
+std::span<const double> HistogramSeries::yValues() const noexcept
+{
+    return m_points->y;
+}
+
+std::size_t HistogramSeries::highestIndex(std::size_t first, std::size_t last) const
+{
+    return m_points->maxima.highest(m_points->y, first, last);
+}
+
+double HistogramSeries::lowestY() const noexcept
+{
+    return m_points->lowestY <= m_points->highestY ? m_points->lowestY : 0;
+}
+
+double HistogramSeries::highestY() const noexcept
+{
+    return m_points->lowestY <= m_points->highestY ? m_points->highestY : 0;
+}
+
+std::size_t HistogramSeries::memoryBytes() const noexcept
+{
+    const Points& points = *m_points;
+    std::size_t labels = points.labels.capacity() * sizeof(points.labels.front());
+    for (const auto& entry : points.labels)
+        labels += static_cast<std::size_t>(entry.second.capacity()) * sizeof(QChar);
+    return (points.x.capacity() + points.y.capacity()) * sizeof(double) +
+        points.colorRuns.capacity() * sizeof(Points::ColorRun) + labels + points.maxima.memoryBytes();
+}
+
+void HistogramSeries::Points::append(double pointX, double pointY, const QString& label, const QColor& color)
+{
+    x.push_back(pointX);
+    y.push_back(pointY);
+    maxima.appended(y);
+    if (colorRuns.empty() || colorRuns.back().color != color)
+        colorRuns.push_back({x.size() - 1, color});
+    if (!label.isEmpty())
+        labels.emplace_back(x.size() - 1, label);
+}
+
+void HistogramSeries::Points::insert(double pointX, double pointY, const QString& label, const QColor& color)
+{
+    const auto at = std::upper_bound(x.begin(), x.end(), pointX);
+    const auto index = static_cast<std::size_t>(at - x.begin());
+    x.insert(at, pointX);
+    y.insert(y.begin() + std::ptrdiff_t(index), pointY);
+    maxima.rebuild(y);
+    insertColor(index, color);
+    insertLabel(index, label);
+}
+
+// The point now at `index` was inserted before others: the runs after it move
+// up by one, and a run it splits continues after it.
+void HistogramSeries::Points::insertColor(std::size_t index, const QColor& color)
+{
+    const auto at = shiftFrom(colorRuns, index);
+    // Runs start at 0, so a run continuing past the new point has one before `at`.
+    const bool continues = index + 1 < x.size() && (at == colorRuns.end() || at->first != index + 1);
+    const std::vector<ColorRun> inserted = continues
+        ? std::vector<ColorRun>{{index, color}, {index + 1, std::prev(at)->color}}
+        : std::vector<ColorRun>{{index, color}};
+    const auto position = static_cast<std::size_t>(at - colorRuns.begin());
+    colorRuns.insert(at, inserted.begin(), inserted.end());
+    // Neighbours of one colour become one run.
+    std::size_t run = std::max<std::size_t>(position, 1);
+    std::size_t end = position + inserted.size() + 1;
+    while (run < std::min(end, colorRuns.size())) {
+        if (colorRuns[run].color == colorRuns[run - 1].color) {
+            colorRuns.erase(colorRuns.begin() + std::ptrdiff_t(run));
+            --end;
+        } else {
+            ++run;
+        }
+    }
+}
+
+void HistogramSeries::Points::insertLabel(std::size_t index, const QString& label)
+{
+    const auto at = shiftFrom(labels, index);
+    if (!label.isEmpty())
+        labels.insert(at, {index, label});
+}
+
+} // namespace platform

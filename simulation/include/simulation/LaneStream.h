@@ -1,0 +1,65 @@
+#pragma once
+
+#include "simulation/InstructionSet.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace simulation {
+
+// The engine's stream of fair bits. Eight xoshiro256++ lanes run side by side
+// (lane i is the seeded generator jumped i times) and are interleaved word by
+// word: word j of the stream is the next output of lane j % 8. Scalar, AVX2
+// and AVX-512 code produce exactly this sequence, so a seed gives the same
+// words on every machine.
+class LaneStream {
+public:
+    static constexpr std::size_t laneCount = 8;
+
+    explicit LaneStream(std::uint64_t seed, InstructionSet set = fastestInstructionSet());
+
+    void reseed(std::uint64_t seed) noexcept;
+
+    // Writes the next words.size() words of the stream; the size must be a
+    // multiple of laneCount.
+    void fill(std::span<std::uint64_t> words) noexcept;
+
+    // AVX-512 only: tosses of 16 or 64 coins counted as they are generated.
+    // Makes the next `blocks` blocks of eight words and adds 1 to table[i]
+    // for each table index i of them (as WholeWordCounter makes them: four
+    // tosses a word with 16 coins; with 64, word j of an even block paired
+    // with word j of the next, so `blocks` is even). It lives here, inside
+    // the generator's loop, so that counting overlaps generating.
+    void tallyWholeWords(std::int32_t coins, std::size_t blocks, std::uint32_t* table) noexcept;
+
+    // Number of ones in the words, on the same code path as fill.
+    [[nodiscard]] std::uint64_t countOnes(std::span<const std::uint64_t> words) const noexcept;
+
+    // Counts of ones over the words, in two parts that vector code makes
+    // cheaply: the ones in the words before block b of eight words
+    // (beforeBlock[b], for b = 0 ... blocks), and the ones in each word
+    // (inWord[j]), from which a running count within a block is summed.
+    struct RunningOnes {
+        std::span<std::uint64_t> beforeBlock; // words.size() / 8 + 1 counts
+        std::span<std::uint8_t> inWord;       // words.size() counts
+    };
+
+    // fill, and the running counts of ones of the words it writes.
+    void fill(std::span<std::uint64_t> words, RunningOnes ones) noexcept;
+
+    // The running counts of words already there, as fill gives them.
+    static void countRunningOnes(std::span<const std::uint64_t> words, RunningOnes ones) noexcept;
+
+    [[nodiscard]] InstructionSet instructionSet() const noexcept { return m_set; }
+
+    struct alignas(64) Lanes {
+        std::uint64_t s[4][laneCount];
+    };
+
+private:
+    Lanes m_lanes{};
+    InstructionSet m_set;
+};
+
+} // namespace simulation

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "simulation/BitStream.h"
+#include "simulation/InstructionSet.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace simulation {
+
+// Counts tosses a whole stream word at a time when the coin count divides 64
+// (2, 4, ..., 64 coins): each word holds 64 / n tosses side by side. The head
+// counts of a group of tosses are combined into one table index, so a single
+// increment records several tosses; the table is folded into the slots at the
+// end of a run.
+class WholeWordCounter {
+public:
+    [[nodiscard]] static bool handles(std::int32_t coinCount) noexcept;
+
+    // Throws OutOfMemory when the table cannot be allocated.
+    WholeWordCounter(std::int32_t coinCount, InstructionSet set);
+
+    [[nodiscard]] std::int32_t tossesPerWord() const noexcept { return 64 / m_coinCount; }
+
+    // Records the tosses of the words. At most 2^32 - 1 tosses between folds.
+    void count(std::span<const std::uint64_t> words) noexcept;
+
+    // With 16 or 64 coins on AVX-512 and the stream's buffer used up: records
+    // the tosses of whole blocks taken straight from the lanes, the fastest
+    // way. Returns the words taken, up to `words`, maybe none.
+    std::size_t countStraightFrom(BitStream& stream, std::size_t words) noexcept;
+
+    // Adds the recorded tosses to slots (slot k: tosses with k heads) and
+    // clears the table.
+    void foldInto(std::span<std::uint64_t> slots) noexcept;
+
+private:
+    // Writes the table indexes of the words; returns how many.
+    using MakeIndexes = std::size_t (*)(std::span<const std::uint64_t>, std::uint32_t*);
+
+    std::int32_t m_coinCount;
+    std::size_t m_tossesPerIndex;
+    std::size_t m_entries; // in one copy of the table
+    std::size_t m_copies;
+    MakeIndexes m_indexes;
+    bool m_straightFromLanes; // countStraightFrom may take words
+    std::unique_ptr<std::uint32_t[]> m_table;
+    // Words short of a whole index (64 coins: two words an index).
+    std::array<std::uint64_t, 2> m_waiting{};
+    std::size_t m_waitingCount = 0;
+};
+
+} // namespace simulation

@@ -1,0 +1,232 @@
+#include "simulation/LaneStream.h"
+
+#include "simulation/Xoshiro256PlusPlus.h"
+
+#include <bit>
+#include <cassert>
+#include <cstring>
+#include <iterator>
+#include <numeric>
+
+#include "Avx512.h"
+
+namespace simulation {
+namespace {
+
+using Lanes = LaneStream::Lanes;
+constexpr std::size_t laneCount = LaneStream::laneCount;
+
+void generateScalar(Lanes& lanes, std::uint64_t* out, std::size_t blocks) noexcept
+{
+    auto& s = lanes.s;
+    for (std::size_t block = 0; block < blocks; ++block, out += laneCount) {
+        for (std::size_t i = 0; i < laneCount; ++i) {
+            out[i] = std::rotl(s[0][i] + s[3][i], 23) + s[0][i];
+            const std::uint64_t t = s[1][i] << 17;
+            s[2][i] ^= s[0][i];
+            s[3][i] ^= s[1][i];
+            s[1][i] ^= s[2][i];
+            s[0][i] ^= s[3][i];
+            s[2][i] ^= t;
+            s[3][i] = std::rotl(s[3][i], 45);
+        }
+    }
+}
+
+// The vector paths keep lanes 0-7 side by side in registers (one 512-bit or
+// two 256-bit vectors per state word), so one step of all lanes writes one
+// block of eight consecutive stream words.
+template <std::size_t Bytes>
+using Vector [[gnu::vector_size(Bytes)]] = std::uint64_t;
+
+// One xoshiro256++ step of the lanes in a vector. Vectors go by reference and
+// rotations are written out: passing them by value would trip GCC's ABI
+// warning for functions built without AVX.
+template <class V>
+[[gnu::always_inline]] inline void step(V& s0, V& s1, V& s2, V& s3, V& result) noexcept
+{
+    const V sum = s0 + s3;
+    result = ((sum << 23) | (sum >> 41)) + s0;
+    const V t = s1 << 17;
+    s2 ^= s0;
+    s3 ^= s1;
+    s1 ^= s2;
+    s0 ^= s3;
+    s2 ^= t;
+    s3 = (s3 << 45) | (s3 >> 19);
+}
+
+template <std::size_t Bytes>
+[[gnu::always_inline]] inline void generateVectors(Lanes& lanes, std::uint64_t* out, std::size_t blocks) noexcept
+{
+    using V = Vector<Bytes>;
+    constexpr std::size_t perVector = Bytes / sizeof(std::uint64_t);
+    constexpr std::size_t vectors = laneCount / perVector;
+    V s[4][vectors];
+    std::memcpy(s, lanes.s, sizeof s);
+    for (std::size_t block = 0; block < blocks; ++block, out += laneCount) {
+        for (std::size_t v = 0; v < vectors; ++v) {
+            V result;
+            step(s[0][v], s[1][v], s[2][v], s[3][v], result);
+            std::memcpy(out + v * perVector, &result, sizeof result);
+        }
+    }
+    std::memcpy(lanes.s, s, sizeof s);
+}
+
+[[gnu::target("avx2")]] void generateAvx2(Lanes& lanes, std::uint64_t* out, std::size_t blocks) noexcept
+{
+    generateVectors<32>(lanes, out, blocks);
+}
+
+[[gnu::target("avx512f")]] void generateAvx512(Lanes& lanes, std::uint64_t* out, std::size_t blocks) noexcept
+{
+    generateVectors<64>(lanes, out, blocks);
+}
+
+std::uint64_t onesScalar(const std::uint64_t* words, std::size_t count) noexcept
+{
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        total += static_cast<std::uint64_t>(std::popcount(words[i]));
+    return total;
+}
+
+[[SIMULATION_AVX512]] std::uint64_t onesAvx512(const std::uint64_t* words, std::size_t count) noexcept
+{
+    __m512i sum = _mm512_setzero_si512();
+    std::size_t i = 0;
+    for (; i + laneCount <= count; i += laneCount)
+        sum = _mm512_add_epi64(sum, _mm512_popcnt_epi64(_mm512_loadu_si512(words + i)));
+    std::uint64_t lanesSum[laneCount];
+    _mm512_storeu_si512(lanesSum, sum);
+    return std::accumulate(std::begin(lanesSum), std::end(lanesSum), onesScalar(words + i, count - i));
+}
+
+// Generates words and, beside them, their counts of ones: each word's, packed
+// into bytes, and their running total at each block, summed by one psadbw.
+// Done while the words are generated, the counting fills execution slots that
+// the generator's dependency chain leaves idle.
+[[SIMULATION_AVX512]] void generateCountingAvx512(Lanes& lanes, std::uint64_t* out, std::size_t blocks,
+                                                  const LaneStream::RunningOnes& ones) noexcept
+{
+    using V = Vector<64>;
+    V s[4];
+    std::memcpy(s, lanes.s, sizeof s);
+    const __m128i zero = _mm_setzero_si128();
+    std::uint64_t total = 0;
+    for (std::size_t block = 0; block < blocks; ++block, out += laneCount) {
+        V result;
+        step(s[0], s[1], s[2], s[3], result);
+        const auto words = reinterpret_cast<const __m512i&>(result);
+        _mm512_storeu_si512(out, words);
+        const __m128i counts = _mm512_cvtepi64_epi8(_mm512_popcnt_epi64(words)); // eight bytes, the rest zero
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&ones.inWord[laneCount * block]), counts);
+        ones.beforeBlock[block] = total;
+        total += static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_sad_epu8(counts, zero)));
+    }
+    ones.beforeBlock[blocks] = total;
+    std::memcpy(lanes.s, s, sizeof s);
+}
+
+template <int Coins>
+[[SIMULATION_AVX512]] void tallyWholeWordsAvx512(Lanes& lanes, std::size_t blocks, std::uint32_t* table) noexcept
+{
+    constexpr std::size_t blocksPerStep = Coins == 64 ? 2 : 1; // eight indexes a step
+    using V = Vector<64>;
+    V s[4];
+    std::memcpy(s, lanes.s, sizeof s);
+    // Each step's indexes are counted one step later: read back at once, a
+    // vector store stalls the narrow loads that follow it.
+    alignas(32) std::uint32_t indexes[2][laneCount];
+    std::size_t previous = 1;
+    for (std::size_t block = 0; block < blocks; block += blocksPerStep) {
+        V words[blocksPerStep];
+        for (V& w : words)
+            step(s[0], s[1], s[2], s[3], w);
+        const auto& first = reinterpret_cast<const __m512i&>(words[0]);
+        __m256i made;
+        if constexpr (Coins == 64)
+            made = pairIndexes64(first, reinterpret_cast<const __m512i&>(words[1]));
+        else
+            made = quadIndexes16(first);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(indexes[1 - previous]), made);
+        if (block > 0)
+            for (const std::uint32_t index : indexes[previous])
+                ++table[index];
+        previous = 1 - previous;
+    }
+    if (blocks > 0)
+        for (const std::uint32_t index : indexes[previous])
+            ++table[index];
+    std::memcpy(lanes.s, s, sizeof s);
+}
+
+} // namespace
+
+LaneStream::LaneStream(std::uint64_t seed, InstructionSet set)
+    : m_set(isSupported(set) ? set : InstructionSet::Scalar)
+{
+    reseed(seed);
+}
+
+void LaneStream::reseed(std::uint64_t seed) noexcept
+{
+    Xoshiro256PlusPlus generator(seed);
+    for (std::size_t lane = 0; lane < laneCount; ++lane) {
+        for (std::size_t word = 0; word < 4; ++word)
+            m_lanes.s[word][lane] = generator.state()[word];
+        generator.jump();
+    }
+}
+
+void LaneStream::fill(std::span<std::uint64_t> words) noexcept
+{
+    assert(words.size() % laneCount == 0);
+    const std::size_t blocks = words.size() / laneCount;
+    switch (m_set) {
+    case InstructionSet::Scalar: return generateScalar(m_lanes, words.data(), blocks);
+    case InstructionSet::Avx2: return generateAvx2(m_lanes, words.data(), blocks);
+    case InstructionSet::Avx512: return generateAvx512(m_lanes, words.data(), blocks);
+    }
+}
+
+void LaneStream::tallyWholeWords(std::int32_t coins, std::size_t blocks, std::uint32_t* table) noexcept
+{
+    assert(m_set == InstructionSet::Avx512 && (coins == 16 || (coins == 64 && blocks % 2 == 0)));
+    if (coins == 64)
+        tallyWholeWordsAvx512<64>(m_lanes, blocks, table);
+    else
+        tallyWholeWordsAvx512<16>(m_lanes, blocks, table);
+}
+
+std::uint64_t LaneStream::countOnes(std::span<const std::uint64_t> words) const noexcept
+{
+    if (m_set == InstructionSet::Avx512)
+        return onesAvx512(words.data(), words.size());
+    return onesScalar(words.data(), words.size());
+}
+
+void LaneStream::fill(std::span<std::uint64_t> words, RunningOnes ones) noexcept
+{
+    assert(words.size() % laneCount == 0 && ones.beforeBlock.size() == words.size() / laneCount + 1 &&
+           ones.inWord.size() == words.size());
+    if (m_set == InstructionSet::Avx512)
+        return generateCountingAvx512(m_lanes, words.data(), words.size() / laneCount, ones);
+    fill(words);
+    countRunningOnes(words, ones);
+}
+
+void LaneStream::countRunningOnes(std::span<const std::uint64_t> words, RunningOnes ones) noexcept
+{
+    std::uint64_t total = 0;
+    for (std::size_t j = 0; j < words.size(); ++j) {
+        if (j % laneCount == 0)
+            ones.beforeBlock[j / laneCount] = total;
+        ones.inWord[j] = static_cast<std::uint8_t>(std::popcount(words[j]));
+        total += ones.inWord[j];
+    }
+    ones.beforeBlock[words.size() / laneCount] = total;
+}
+
+} // namespace simulation

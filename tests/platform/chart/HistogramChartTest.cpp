@@ -1,0 +1,535 @@
+#include "chart/HistogramChart.h"
+#include "ChartNumber.h"
+
+#include "MouseDrag.h"
+#include "RedPixels.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+
+using platform::ChartAxis;
+using platform::HistogramChart;
+using platform::HistogramSeries;
+
+namespace {
+
+const QString storedPoints =
+    QStringLiteral("628 624 535 411 412 308 287 284 291 224 170 132 210 215 294 215 190 116 46 37 43 42 50 144 252");
+const QColor red(255, 0, 0);
+
+// The chart as the window lays it out.
+struct StoredChart {
+    HistogramChart chart;
+
+    StoredChart()
+    {
+        chart.resize(481, 250);
+        chart.setTitle(QStringLiteral("TChart"));
+        chart.setBottomAxisMaximum(24);
+        chart.setStoredYValues(storedPoints);
+    }
+};
+
+// How the plot maps values to pixels: the bottom axis's range over the
+// plot's columns from left() to right(), the value axis's over its rows from
+// bottom() up to top(). Each is an origin and a span, x and y apart.
+struct Frame {
+    QPointF origin;
+    QPointF span;
+};
+struct PlotFrames {
+    Frame pixels;
+    Frame values;
+};
+
+PlotFrames framesOf(HistogramChart& chart)
+{
+    const QRect plot = chart.plotRect();
+    const ChartAxis& bottom = chart.bottomAxis();
+    const ChartAxis& left = chart.leftAxis();
+    return {{QPointF(plot.left(), plot.bottom()), QPointF(plot.right() - plot.left(), plot.top() - plot.bottom())},
+            {QPointF(bottom.minimum(), left.minimum()),
+             QPointF(bottom.maximum() - bottom.minimum(), left.maximum() - left.minimum())}};
+}
+
+QPointF mapped(QPointF point, const Frame& from, const Frame& to)
+{
+    const QPointF offset = point - from.origin;
+    return to.origin + QPointF(offset.x() / from.span.x() * to.span.x(), offset.y() / from.span.y() * to.span.y());
+}
+
+QPointF valueAt(HistogramChart& chart, QPointF pixel)
+{
+    const PlotFrames frames = framesOf(chart);
+    return mapped(pixel, frames.pixels, frames.values);
+}
+
+QPoint pixelAt(HistogramChart& chart, QPointF value)
+{
+    const PlotFrames frames = framesOf(chart);
+    return mapped(value, frames.values, frames.pixels).toPoint();
+}
+
+// The values of one pixel along each axis: how far apart a value and the
+// nearest pixel's may be.
+QPointF pixelSize(HistogramChart& chart)
+{
+    const QPointF origin = valueAt(chart, QPointF(0, 0));
+    const QPointF next = valueAt(chart, QPointF(1, 1));
+    return {std::abs(next.x() - origin.x()), std::abs(next.y() - origin.y())};
+}
+
+QImage rendered(HistogramChart& chart)
+{
+    QImage image(chart.size(), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    chart.render(&image);
+    return image;
+}
+
+// The top row of red (as y) in each column (as x) of the plot that has red,
+// left to right.
+QList<QPoint> redTops(HistogramChart& chart, const QImage& image)
+{
+    const QRect plot = chart.plotRect();
+    QList<QPoint> tops;
+    for (int x = plot.left(); x <= plot.right(); ++x) {
+        for (int y = plot.top(); y <= plot.bottom(); ++y) {
+            if (isRed(image.pixel(x, y))) {
+                tops.append({x, y});
+                break;
+            }
+        }
+    }
+    return tops;
+}
+
+bool higher(QPoint top, QPoint other)
+{
+    return top.y() < other.y();
+}
+
+QString refusal(const std::function<void()>& change)
+{
+    try {
+        change();
+    } catch (const std::invalid_argument& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
+} // namespace
+
+class HistogramChartTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsEmptyInRedFromZero()
+    {
+        HistogramChart chart;
+        QCOMPARE(chart.bottomAxis().minimum(), 0.0);
+        QCOMPARE(chart.series().count(), std::size_t(0));
+        QCOMPARE(chart.seriesColor(), red);
+        QCOMPARE(chart.leftAxis().minimum(), 0.0);
+        QCOMPARE(chart.leftAxis().maximum(), 1.0);
+        QCOMPARE(chart.storedYValues(), QString());
+    }
+
+    void storedValuesBecomePointsInTheSeriesColor_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<QString>("storedAgain");
+        QTest::newRow("the window's") << storedPoints
+                                      << QList<double>{628, 624, 535, 411, 412, 308, 287, 284, 291, 224, 170, 132, 210,
+                                                       215, 294, 215, 190, 116, 46,  37,  43,  42,  50,  144, 252}
+                                      << storedPoints;
+        QTest::newRow("decimals, spaces and line breaks")
+            << QStringLiteral("  0.5\n 1e3   -2 ") << QList<double>{0.5, 1000, -2} << QStringLiteral("0.5 1000 -2");
+        QTest::newRow("none") << QStringLiteral(" ") << QList<double>{} << QString();
+    }
+
+    void storedValuesBecomePointsInTheSeriesColor()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QList<double>, values);
+        QFETCH(QString, storedAgain);
+        HistogramChart chart;
+        chart.series().addPoint(7, 7, QStringLiteral("replaced"), Qt::green);
+        chart.setStoredYValues(stored);
+        const HistogramSeries& series = chart.series();
+        QCOMPARE(series.count(), std::size_t(values.size()));
+        for (std::size_t i = 0; i < series.count(); ++i) {
+            QCOMPARE(series.x(i), double(i));
+            QCOMPARE(series.y(i), values[qsizetype(i)]);
+            QCOMPARE(series.color(i), red);
+            QCOMPARE(series.label(i), QString());
+        }
+        QCOMPARE(chart.storedYValues(), storedAgain);
+
+        // The layout file may give the colour after the points.
+        chart.setSeriesColor(Qt::blue);
+        for (std::size_t i = 0; i < series.count(); ++i)
+            QCOMPARE(series.color(i), QColor(Qt::blue));
+    }
+
+    void keepsPointsInAscendingOrderOfX_data()
+    {
+        // Point i is appended i-th, with X appended[i]; `order` lists the
+        // points by ascending X.
+        QTest::addColumn<QList<double>>("appended");
+        QTest::addColumn<QList<int>>("order");
+        QTest::newRow("ascending") << QList<double>{1, 2, 3, 4} << QList<int>{0, 1, 2, 3};
+        QTest::newRow("before all") << QList<double>{2, 3, 4, 1} << QList<int>{3, 0, 1, 2};
+        QTest::newRow("in between") << QList<double>{1, 3, 4, 2} << QList<int>{0, 3, 1, 2};
+        QTest::newRow("after its equals") << QList<double>{1, 2, 1, 1} << QList<int>{0, 2, 3, 1};
+        QTest::newRow("equal to the last") << QList<double>{1, 1, 1} << QList<int>{0, 1, 2};
+        QTest::newRow("descending") << QList<double>{4, 3, 2, 1, 0} << QList<int>{4, 3, 2, 1, 0};
+        QTest::newRow("zigzag") << QList<double>{5, 1, 4, 2, 3, 0} << QList<int>{5, 1, 3, 4, 2, 0};
+    }
+
+    void keepsPointsInAscendingOrderOfX()
+    {
+        QFETCH(QList<double>, appended);
+        QFETCH(QList<int>, order);
+        // Colours in runs of various lengths and labels on some points, to
+        // see that they stay with their points.
+        const auto colorOf = [](int point) { return point % 3 == 2 ? QColor(Qt::blue) : red; };
+        const auto labelOf = [](int point) { return point % 2 == 1 ? QStringLiteral("p%1").arg(point) : QString(); };
+        int changes = 0;
+        HistogramSeries series([&changes] { ++changes; });
+        for (int point = 0; point < appended.size(); ++point)
+            series.addPoint(appended[point], point, labelOf(point), colorOf(point));
+        QCOMPARE(changes, int(appended.size()));
+        QCOMPARE(series.count(), std::size_t(order.size()));
+        for (std::size_t i = 0; i < series.count(); ++i) {
+            const int point = order[qsizetype(i)];
+            QCOMPARE(series.x(i), appended[point]);
+            QCOMPARE(series.y(i), double(point));
+            QCOMPARE(series.color(i), colorOf(point));
+            QCOMPARE(series.label(i), labelOf(point));
+        }
+    }
+
+    void findsTheHighestPointOfAnyRange()
+    {
+        HistogramSeries series([] {});
+        // Values with repeats and plateaus, over several blocks.
+        for (int i = 0; i < 1000; ++i)
+            series.addPoint(i, double((i * 7919) % 613 / 5), {}, red);
+        const auto y = series.yValues();
+        const std::pair<int, int> ranges[] = {{0, 1000}, {0, 1},   {5, 6},     {3, 60},     {63, 65},
+                                              {64, 128}, {1, 999}, {100, 900}, {127, 1000}, {640, 704}};
+        for (const auto& [first, last] : ranges) {
+            const auto highest = std::max_element(y.begin() + first, y.begin() + last) - y.begin();
+            QCOMPARE(series.highestIndex(std::size_t(first), std::size_t(last)), std::size_t(highest));
+        }
+    }
+
+    void clearRemovesAllPoints()
+    {
+        StoredChart stored;
+        HistogramSeries& series = stored.chart.series();
+        series.addPoint(-1, 5000, QStringLiteral("label"), Qt::green);
+        series.clear();
+        QCOMPARE(series.count(), std::size_t(0));
+        QCOMPARE(stored.chart.leftAxis().maximum(), 1.0);
+        series.addPoint(3, 4, {}, Qt::green);
+        QCOMPARE(series.count(), std::size_t(1));
+        QCOMPARE(series.color(0), QColor(Qt::green));
+        QCOMPARE(series.label(0), QString());
+    }
+
+    void refusesAMaximumBelowTheMinimum_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("maximum");
+        QTest::newRow("maximum below the minimum") << "maximum" << 0.0 << 4.999;
+        QTest::newRow("minimum above the maximum") << "minimum" << 10.001 << 0.0;
+        QTest::newRow("range turned around") << "range" << 3.0 << 2.0;
+        QTest::newRow("not a number") << "maximum" << 0.0 << qQNaN();
+    }
+
+    void refusesAMaximumBelowTheMinimum()
+    {
+        QFETCH(QString, change);
+        QFETCH(double, minimum);
+        QFETCH(double, maximum);
+        int changes = 0;
+        ChartAxis axis([&changes] { ++changes; }, 5, 10);
+        const QString message = refusal([&] {
+            if (change == QLatin1String("maximum"))
+                axis.setMaximum(maximum);
+            else if (change == QLatin1String("minimum"))
+                axis.setMinimum(minimum);
+            else
+                axis.setRange(minimum, maximum);
+        });
+        QCOMPARE(message, QStringLiteral("Axis Maximum Value must be >= Minimum"));
+        QCOMPARE(axis.minimum(), 5.0);
+        QCOMPARE(axis.maximum(), 10.0);
+        QCOMPARE(changes, 0);
+    }
+
+    void takesARangeWithoutWidth()
+    {
+        int changes = 0;
+        ChartAxis axis([&changes] { ++changes; }, 5, 10);
+        axis.setMaximum(5);
+        axis.setMinimum(5);
+        axis.setRange(0, 0);
+        QCOMPARE(axis.minimum(), 0.0);
+        QCOMPARE(axis.maximum(), 0.0);
+        QCOMPARE(changes, 2);
+    }
+
+    void valueAxisRunsFromZeroToARoundValueAboveTheHighest_data()
+    {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<double>("maximum");
+        QTest::newRow("the stored points") << QList<double>{628, 624, 535} << 700.0;
+        QTest::newRow("on a round value") << QList<double>{300, 1000} << 1000.0;
+        QTest::newRow("thousands") << QList<double>{1234} << 1400.0;
+        QTest::newRow("fractions") << QList<double>{0.3, 0.1} << 0.3;
+        QTest::newRow("huge") << QList<double>{1e15, 9.1e14} << 1e15;
+        QTest::newRow("all zero") << QList<double>{0, 0} << 1.0;
+        QTest::newRow("none") << QList<double>{} << 1.0;
+    }
+
+    void valueAxisRunsFromZeroToARoundValueAboveTheHighest()
+    {
+        QFETCH(QList<double>, values);
+        QFETCH(double, maximum);
+        HistogramChart chart;
+        for (const double value : values)
+            chart.series().addPoint(double(chart.series().count()), value, {}, red);
+        QCOMPARE(chart.leftAxis().minimum(), 0.0);
+        QCOMPARE(chart.leftAxis().maximum(), maximum);
+    }
+
+    void formatsNumbersWithSeparatorsAndUpToThreeDecimals_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("one digit") << 7.0 << "7";
+        QTest::newRow("thousands") << 1234.0 << "1,234";
+        QTest::newRow("millions") << 1234567.0 << "1,234,567";
+        QTest::newRow("half") << 0.5 << "0.5";
+        QTest::newRow("rounded to three decimals") << 1234.5678 << "1,234.568";
+        QTest::newRow("negative") << -1234.5 << "-1,234.5";
+        QTest::newRow("negative, rounding to zero") << -0.0001 << "0";
+        QTest::newRow("huge") << 1e15 << "1,000,000,000,000,000";
+    }
+
+    void formatsNumbersWithSeparatorsAndUpToThreeDecimals()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(platform::formatChartNumber(value), text);
+    }
+
+    void leftDragZoomsBothAxesIntoItsRectangle()
+    {
+        StoredChart stored;
+        HistogramChart& chart = stored.chart;
+        const QPointF tolerance = pixelSize(chart);
+        drag(chart, Qt::LeftButton, pixelAt(chart, {5, 500}), pixelAt(chart, {10, 100}));
+        QVERIFY(std::abs(chart.bottomAxis().minimum() - 5) <= tolerance.x());
+        QVERIFY(std::abs(chart.bottomAxis().maximum() - 10) <= tolerance.x());
+        QVERIFY(std::abs(chart.leftAxis().minimum() - 100) <= tolerance.y());
+        QVERIFY(std::abs(chart.leftAxis().maximum() - 500) <= tolerance.y());
+
+        // Zoomed, the value axis no longer follows the points.
+        const double zoomedMaximum = chart.leftAxis().maximum();
+        chart.series().addPoint(25, 5000, {}, red);
+        QCOMPARE(chart.leftAxis().maximum(), zoomedMaximum);
+    }
+
+    void rightDragScrollsTheContentWithTheMouse_data()
+    {
+        QTest::addColumn<QPoint>("offset");
+        QTest::newRow("right and up") << QPoint(60, -40);
+        QTest::newRow("left and down") << QPoint(-25, 30);
+        QTest::newRow("sideways only") << QPoint(50, 0);
+    }
+
+    void rightDragScrollsTheContentWithTheMouse()
+    {
+        QFETCH(QPoint, offset);
+        StoredChart stored;
+        HistogramChart& chart = stored.chart;
+        const QPoint start = chart.plotRect().center();
+        // The change of the values from one pixel to the next, right and down.
+        const QPointF step = valueAt(chart, start + QPoint(1, 1)) - valueAt(chart, start);
+        drag(chart, Qt::RightButton, start, start + offset);
+        const QPointF shift(-offset.x() * step.x(), -offset.y() * step.y());
+        QCOMPARE(chart.bottomAxis().minimum(), 0 + shift.x());
+        QCOMPARE(chart.bottomAxis().maximum(), 24 + shift.x());
+        QCOMPARE(chart.leftAxis().minimum(), 0 + shift.y());
+        QCOMPARE(chart.leftAxis().maximum(), 700 + shift.y());
+    }
+
+    void dragUpAndLeftRestoresTheRangesFromBeforeTheFirstZoom()
+    {
+        StoredChart stored;
+        HistogramChart& chart = stored.chart;
+        const QPoint centre = chart.plotRect().center();
+        drag(chart, Qt::LeftButton, centre, centre + QPoint(40, 30));
+        drag(chart, Qt::LeftButton, centre - QPoint(20, 20), centre + QPoint(20, 20));
+        drag(chart, Qt::RightButton, centre, centre + QPoint(30, -10));
+        chart.series().addPoint(24, 1234, {}, red);
+
+        drag(chart, Qt::LeftButton, centre, centre - QPoint(50, 20));
+        QCOMPARE(chart.bottomAxis().minimum(), 0.0);
+        QCOMPARE(chart.bottomAxis().maximum(), 24.0);
+        QCOMPARE(chart.leftAxis().minimum(), 0.0);
+        QCOMPARE(chart.leftAxis().maximum(), 1400.0); // following the points again
+    }
+
+    void tinyDragsChangeNothing_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<QPoint>("offset");
+        QTest::newRow("left click") << Qt::LeftButton << QPoint(0, 0);
+        QTest::newRow("left, a pixel or two") << Qt::LeftButton << QPoint(2, 1);
+        QTest::newRow("left, wide but flat") << Qt::LeftButton << QPoint(80, 2);
+        QTest::newRow("left, up and left a little") << Qt::LeftButton << QPoint(-1, -2);
+        QTest::newRow("right, a pixel or two") << Qt::RightButton << QPoint(-2, 1);
+    }
+
+    void tinyDragsChangeNothing()
+    {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(QPoint, offset);
+        StoredChart stored;
+        HistogramChart& chart = stored.chart;
+        const QPoint start = chart.plotRect().center();
+        drag(chart, button, start, start + offset);
+        QCOMPARE(chart.bottomAxis().minimum(), 0.0);
+        QCOMPARE(chart.bottomAxis().maximum(), 24.0);
+        QCOMPARE(chart.leftAxis().minimum(), 0.0);
+        QCOMPARE(chart.leftAxis().maximum(), 700.0);
+        chart.series().addPoint(25, 1234, {}, red);
+        QCOMPARE(chart.leftAxis().maximum(), 1400.0);
+    }
+
+    void rendersAnyContentAndRange_data()
+    {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<double>("bottomMaximum");
+        QTest::newRow("no points") << QList<double>{} << 24.0;
+        QTest::newRow("one point") << QList<double>{5} << 24.0;
+        QTest::newRow("huge values") << QList<double>{1e15, 3, 7e14} << 2.0;
+        QTest::newRow("bottom range 0 to 0") << QList<double>{1, 2, 3} << 0.0;
+        QTest::newRow("zeros only") << QList<double>{0, 0, 0} << 2.0;
+        QTest::newRow("negative values") << QList<double>{-5, 3, -1234.5} << 2.0;
+    }
+
+    void rendersAnyContentAndRange()
+    {
+        QFETCH(QList<double>, values);
+        QFETCH(double, bottomMaximum);
+        HistogramChart chart;
+        chart.resize(481, 250);
+        chart.setBottomAxisMaximum(bottomMaximum);
+        for (const double value : values)
+            chart.series().addPoint(double(chart.series().count()), value, {}, red);
+        QVERIFY(!rendered(chart).isNull());
+
+        // Zoomed into the smallest rectangle, and into a chart too small for a plot.
+        const QPoint centre = chart.plotRect().center();
+        drag(chart, Qt::LeftButton, centre, centre + QPoint(4, 4));
+        QVERIFY(!rendered(chart).isNull());
+        chart.resize(30, 20);
+        QVERIFY(!rendered(chart).isNull());
+    }
+
+    void rendersExtremeRanges_data()
+    {
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("maximum");
+        QTest::newRow("0 to 0") << 0.0 << 0.0;
+        QTest::newRow("narrow, far from 0") << 1e17 << 1e17 + 64;
+        QTest::newRow("nearly all numbers") << -1e300 << 1e300;
+        QTest::newRow("to infinity") << 0.0 << qInf();
+    }
+
+    void rendersExtremeRanges()
+    {
+        QFETCH(double, minimum);
+        QFETCH(double, maximum);
+        StoredChart stored;
+        HistogramChart& chart = stored.chart;
+        chart.bottomAxis().setRange(minimum, maximum);
+        chart.leftAxis().setRange(minimum, maximum);
+        QVERIFY(!rendered(chart).isNull());
+        const QPoint centre = chart.plotRect().center();
+        drag(chart, Qt::RightButton, centre, centre + QPoint(30, 30));
+        QVERIFY(!rendered(chart).isNull());
+    }
+
+    void drawsTheStoredPointsTallestAtTheLeft()
+    {
+        StoredChart stored;
+        const QImage image = rendered(stored.chart);
+        const QList<QPoint> tops = redTops(stored.chart, image);
+        QVERIFY2(tops.size() > stored.chart.plotRect().width() * 9 / 10, "the bars fill the plot's width");
+        QCOMPARE(tops.first().y(), std::min_element(tops.begin(), tops.end(), higher)->y());
+        QVERIFY2(tops.last().y() > tops.first().y() + 50, "the last bar (252) is well below the first (628)");
+    }
+
+    void drawsTheBarsWithinTheBottomRange_data()
+    {
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<double>("firstValue");
+        QTest::addColumn<double>("lastValue");
+        QTest::newRow("all points") << 0.0 << 24.0 << 628.0 << 252.0;
+        QTest::newRow("some, cut in halves") << 5.0 << 10.0 << 308.0 << 170.0;
+        QTest::newRow("the last and beyond") << 20.0 << 30.0 << 43.0 << 252.0;
+    }
+
+    void drawsTheBarsWithinTheBottomRange()
+    {
+        QFETCH(double, minimum);
+        QFETCH(double, maximum);
+        QFETCH(double, firstValue);
+        QFETCH(double, lastValue);
+        StoredChart stored;
+        HistogramChart& chart = stored.chart;
+        chart.bottomAxis().setRange(minimum, maximum);
+        const QList<QPoint> tops = redTops(chart, rendered(chart));
+        QVERIFY(!tops.isEmpty());
+        // The bar's top row is its outline, one pixel above the red.
+        const double tolerance = 2 * pixelSize(chart).y();
+        QVERIFY(std::abs(valueAt(chart, tops.first()).y() - firstValue) <= tolerance);
+        QVERIFY(std::abs(valueAt(chart, tops.last()).y() - lastValue) <= tolerance);
+    }
+
+    void drawsANarrowPeakAmongManyPoints()
+    {
+        HistogramChart chart;
+        chart.resize(481, 250);
+        const int count = 300'000; // past the 2 MB from which storage is taken in huge pages
+        const int peakIndex = 123'457;
+        chart.bottomAxis().setMaximum(count - 1);
+        for (int i = 0; i < count; ++i)
+            chart.series().addPoint(i, i == peakIndex ? 1000 : 10, {}, red);
+        const QImage image = rendered(chart);
+        const QList<QPoint> tops = redTops(chart, image);
+        const QPoint peak = *std::min_element(tops.begin(), tops.end(), higher);
+        QVERIFY2(peak.y() < chart.plotRect().top() + 5, "the peak reaches the top");
+        QCOMPARE(std::count_if(tops.begin(), tops.end(), [&](QPoint top) { return top.y() == peak.y(); }), 1);
+        QVERIFY(std::abs(valueAt(chart, peak).x() - peakIndex) <= pixelSize(chart).x());
+    }
+};
+
+QTEST_MAIN(HistogramChartTest)
+#include "HistogramChartTest.moc"
