@@ -39,7 +39,10 @@ std::vector<AxisTick> chooseAxisTicks(double minimum, double maximum, double pix
         return {{minimum, formatChartNumber(minimum)}};
     // Labels are at least as long as one digit, which gives the first step worth trying.
     const double shortest = labelExtent(QStringLiteral("0")) + gap;
-    double step = roundNumberAtLeast(std::max(smallestStep, span * shortest / pixelLength));
+    double step = roundNumberAtLeast(std::max(smallestStep, span / pixelLength * shortest));
+    // An axis keeps at least one label while any step has a multiple in range.
+    AxisTick lastLabelled{};
+    bool labelled = false;
     for (;;) {
         std::vector<AxisTick> ticks = ticksOf(minimum, maximum, step, pixelLength);
         double longest = 0;
@@ -47,8 +50,12 @@ std::vector<AxisTick> chooseAxisTicks(double minimum, double maximum, double pix
             longest = std::max(longest, labelExtent(tick.label));
         if (!ticks.empty() && step / span * pixelLength >= longest + gap)
             return ticks;
+        if (!ticks.empty()) {
+            lastLabelled = ticks.front();
+            labelled = true;
+        }
         if (step > span && ticks.size() <= 1)
-            return ticks;
+            return labelled ? std::vector<AxisTick>{lastLabelled} : ticks;
         step = roundNumberAtLeast(step * 1.5);
     }
 }

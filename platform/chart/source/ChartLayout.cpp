@@ -13,9 +13,6 @@ namespace {
 constexpr int margin = 6;
 constexpr int titleGap = 4;
 constexpr int legendGap = 10;
-// Value labels are shown down to thousandths, bottom axis labels as integers.
-constexpr double smallestLeftStep = 0.001;
-constexpr double smallestBottomStep = 1;
 
 QFont boldOf(QFont font)
 {
@@ -24,9 +21,9 @@ QFont boldOf(QFont font)
 }
 
 // Below the title and half a label, so that the top value label fits.
-int plotTopOf(const QFont& font, const QFont& titleFont, const QString& title)
+int plotTopOf(const QFont& font, const QString& title)
 {
-    const int titleHeight = title.isEmpty() ? 0 : QFontMetrics(titleFont).height() + titleGap;
+    const int titleHeight = title.isEmpty() ? 0 : QFontMetrics(boldOf(font)).height() + titleGap;
     return margin + titleHeight + QFontMetrics(font).height() / 2;
 }
 
@@ -35,13 +32,12 @@ int plotTopOf(const QFont& font, const QFont& titleFont, const QString& title)
 ChartLayout::ChartLayout(QSize size, const QFont& font, const QString& title, const ChartAxis& bottom,
                          const ChartAxis& left, const HistogramSeries& series)
     : m_titleFont(boldOf(font))
-    , m_legendTopLeft(0, plotTopOf(font, m_titleFont, title))
-    , m_legend(series, QFontMetrics(font), size.height() - margin - m_legendTopLeft.y())
+    , m_legend(series, QFontMetrics(font), size.height() - margin - plotTopOf(font, title))
     , m_bottomScale(0, 0, 0, 0)
     , m_leftScale(0, 0, 0, 0)
 {
     const QFontMetrics metrics(font);
-    const int top = m_legendTopLeft.y();
+    const int top = plotTopOf(font, title);
     const int bottomRow = size.height() - 1 - margin - metrics.height() - labelGap - tickLength;
     m_leftTicks = chooseAxisTicks(
         left.minimum(), left.maximum(), bottomRow - top, smallestLeftStep,
@@ -51,7 +47,7 @@ ChartLayout::ChartLayout(QSize size, const QFont& font, const QString& title, co
         leftLabelsWidth = std::max(leftLabelsWidth, metrics.horizontalAdvance(tick.label));
     const int leftColumn = margin + leftLabelsWidth + labelGap + tickLength;
 
-    m_legendTopLeft.setX(size.width() - margin - m_legend.width());
+    m_legendTopLeft = QPoint(size.width() - margin - m_legend.width(), top);
     const int rightEnd = m_legend.width() > 0 ? m_legendTopLeft.x() - legendGap : size.width() - margin;
     // The last bottom label, centred on the plot's right edge, reaches past it by half its width.
     const int overhang = metrics.horizontalAdvance(formatChartNumber(std::floor(bottom.maximum()))) / 2;

@@ -42,6 +42,9 @@ public:
     // Length of the tick marks outside the plot, and the room between them and their labels.
     static constexpr int tickLength = 4;
     static constexpr int labelGap = 3;
+    // Value labels are shown down to thousandths, bottom axis labels as integers.
+    static constexpr double smallestLeftStep = 0.001;
+    static constexpr double smallestBottomStep = 1;
 
 private:
     QFont m_titleFont;
@@ -50,7 +53,7 @@ private:
     QRect m_plot;
     std::vector<AxisTick> m_leftTicks;
     std::vector<AxisTick> m_bottomTicks;
-    QPoint m_legendTopLeft; // before m_legend: its top gives the legend's height
+    QPoint m_legendTopLeft;
     ChartLegend m_legend;
     ChartScale m_bottomScale;
     ChartScale m_leftScale;

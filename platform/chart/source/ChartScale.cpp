@@ -7,21 +7,21 @@ namespace platform {
 ChartScale::ChartScale(double minimum, double maximum, double from, double to) noexcept
     : m_minimum(minimum)
     , m_from(from)
+    , m_length(to - from)
 {
     const double span = maximum - minimum;
-    const bool usable = span > 0 && std::isfinite(span) && to != from;
-    m_pixelsPerValue = usable ? (to - from) / span : 0;
-    m_valuePerPixel = usable ? span / (to - from) : 0;
+    m_span = span > 0 && std::isfinite(span) && to != from ? span : 0;
+    m_valuePerPixel = m_span > 0 ? m_span / m_length : 0;
 }
 
 double ChartScale::pixel(double value) const noexcept
 {
-    return m_from + (value - m_minimum) * m_pixelsPerValue;
+    return m_span > 0 ? m_from + (value - m_minimum) / m_span * m_length : m_from;
 }
 
 double ChartScale::value(double pixel) const noexcept
 {
-    return m_minimum + (pixel - m_from) * m_valuePerPixel;
+    return m_span > 0 ? m_minimum + (pixel - m_from) / m_length * m_span : m_minimum;
 }
 
 int ChartScale::clampedPixel(double value, int lowest, int highest) const noexcept

@@ -65,7 +65,7 @@ void paintHistogramBars(QPainter& painter, const HistogramSeries& series, const 
                         const ChartScale& left, const QRect& plot)
 {
     const std::span<const double> x = series.xValues();
-    if (x.empty() || plot.isEmpty() || bottom.valuePerPixel() == 0)
+    if (x.empty() || plot.isEmpty() || !bottom.spansValues())
         return;
     const BarEdges edges(x);
     const int firstColumn = plot.left();

@@ -13,7 +13,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <numeric>
 #include <utility>
 
 namespace platform {
@@ -22,6 +24,18 @@ namespace {
 // Drags shorter than this, in pixels along each direction that matters, are
 // taken for clicks.
 constexpr int dragThreshold = 4;
+
+// Zooming stops at a range no narrower than one step of the axis's finest
+// labels, so that a label always stands within it, nor than doubles can tell
+// apart around its values, so that bars can still be placed.
+std::pair<double, double> zoomableRange(double from, double to, double smallestStep)
+{
+    const double smallest = std::max(smallestStep, std::max(std::abs(from), std::abs(to)) * 1e-12);
+    if (to - from >= smallest)
+        return {from, to};
+    const double middle = std::midpoint(from, to);
+    return {middle - smallest / 2, middle + smallest / 2};
+}
 
 } // namespace
 
@@ -113,7 +127,7 @@ void HistogramChart::setStoredYValues(const QString& values)
     for (const QString& value : values.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         bool ok = false;
         const double y = value.toDouble(&ok);
-        if (ok)
+        if (ok && std::isfinite(y))
             m_series.addPoint(double(m_series.count()), y, QString(), QColor());
     }
 }
@@ -131,6 +145,8 @@ ChartLayout HistogramChart::currentLayout()
 
 // From 0 (or a round value below the lowest point) to a round value above the
 // highest; 0 to 1 when there is nothing higher than 0.
+// Points are finite and so is their rounding, so the axis never refuses the
+// range: this is why leftAxis() cannot throw.
 void HistogramChart::followPoints()
 {
     if (!m_leftFollowsPoints || !m_leftOutdated)
@@ -287,8 +303,12 @@ void HistogramChart::zoomTo(QPoint corner)
     if (left == right || top == bottom)
         return;
     leaveInitialView();
-    m_bottomAxis.setRange(m_drag->bottomScale.value(left), m_drag->bottomScale.value(right));
-    m_leftAxis.setRange(m_drag->leftScale.value(bottom), m_drag->leftScale.value(top));
+    const auto [bottomFrom, bottomTo] = zoomableRange(m_drag->bottomScale.value(left), m_drag->bottomScale.value(right),
+                                                      ChartLayout::smallestBottomStep);
+    const auto [leftFrom, leftTo] =
+        zoomableRange(m_drag->leftScale.value(bottom), m_drag->leftScale.value(top), ChartLayout::smallestLeftStep);
+    m_bottomAxis.setRange(bottomFrom, bottomTo);
+    m_leftAxis.setRange(leftFrom, leftTo);
 }
 
 // The ranges from the drag's start moved so that the content follows the

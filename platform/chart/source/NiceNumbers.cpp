@@ -18,8 +18,11 @@ double roundNumberAtLeast(double value)
 
 double roundCeiling(double value)
 {
+    // A tenth of the smallest doubles underflows to a step of 0; a multiple
+    // just above the largest overflows.
     const double step = roundNumberAtLeast(value / 10);
-    return std::ceil(value / step * (1 - 1e-12)) * step;
+    const double ceiling = std::ceil(value / step * (1 - 1e-12)) * step;
+    return std::isfinite(ceiling) && ceiling >= value ? ceiling : value;
 }
 
 } // namespace platform

@@ -8,7 +8,9 @@ namespace platform {
 [[nodiscard]] double roundNumberAtLeast(double value);
 
 // The top of a value axis: the smallest multiple >= value of the round step
-// that divides it into at most ten parts (628 -> 700, 1234 -> 1400), for value > 0.
+// that divides it into at most ten parts (628 -> 700, 1234 -> 1400), for any
+// finite value > 0. Always finite: at the ends of the doubles, where no round
+// step or no multiple of it can be represented, the value itself.
 [[nodiscard]] double roundCeiling(double value);
 
 } // namespace platform

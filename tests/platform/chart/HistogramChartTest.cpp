@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 
@@ -83,13 +84,47 @@ QPointF pixelSize(HistogramChart& chart)
     return {std::abs(next.x() - origin.x()), std::abs(next.y() - origin.y())};
 }
 
+// The chart drawn onto a transparent image: whatever stays transparent, it did not paint.
 QImage rendered(HistogramChart& chart)
 {
     QImage image(chart.size(), QImage::Format_ARGB32);
-    image.fill(Qt::black);
+    image.fill(Qt::transparent);
     chart.render(&image);
     return image;
 }
+
+bool paintedWhole(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 255)
+                return false;
+    return true;
+}
+
+// Whether text (dark pixels, darker than the frame's and grid's greys) stands in `area`.
+bool hasText(const QImage& image, const QRect& area)
+{
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 100)
+                return true;
+    return false;
+}
+
+// Labels beside the value axis and below the bottom axis; the legend lies
+// right of the plot and the title above it, outside both areas.
+bool labelsBothAxes(HistogramChart& chart, const QImage& image)
+{
+    const QRect plot = chart.plotRect();
+    const int labelHeight = chart.fontMetrics().height();
+    const QRect leftLabels(QPoint(0, plot.top() - labelHeight / 2),
+                           QPoint(plot.left() - 5, plot.bottom() + labelHeight));
+    const QRect bottomLabels(QPoint(0, plot.bottom() + 5), QPoint(plot.right(), image.height() - 1));
+    return hasText(image, leftLabels) && hasText(image, bottomLabels);
+}
+
 
 // The top row of red (as y) in each column (as x) of the plot that has red,
 // left to right.
@@ -106,6 +141,11 @@ QList<QPoint> redTops(HistogramChart& chart, const QImage& image)
         }
     }
     return tops;
+}
+
+bool showsRed(HistogramChart& chart, const QImage& image)
+{
+    return !redTops(chart, image).isEmpty();
 }
 
 bool higher(QPoint top, QPoint other)
@@ -326,6 +366,9 @@ private slots:
         QTest::newRow("negative") << -1234.5 << "-1,234.5";
         QTest::newRow("negative, rounding to zero") << -0.0001 << "0";
         QTest::newRow("huge") << 1e15 << "1,000,000,000,000,000";
+        QTest::newRow("the largest 64-bit count") << 18446744073709551615.0 << "18,446,744,073,709,551,616";
+        QTest::newRow("beyond any count") << 1e21 << "1.000E+21";
+        QTest::newRow("the largest double") << -1.7976931348623157e308 << "-1.798E+308";
     }
 
     void formatsNumbersWithSeparatorsAndUpToThreeDecimals()
@@ -424,55 +467,121 @@ private slots:
     {
         QTest::addColumn<QList<double>>("values");
         QTest::addColumn<double>("bottomMaximum");
-        QTest::newRow("no points") << QList<double>{} << 24.0;
-        QTest::newRow("one point") << QList<double>{5} << 24.0;
-        QTest::newRow("huge values") << QList<double>{1e15, 3, 7e14} << 2.0;
-        QTest::newRow("bottom range 0 to 0") << QList<double>{1, 2, 3} << 0.0;
-        QTest::newRow("zeros only") << QList<double>{0, 0, 0} << 2.0;
-        QTest::newRow("negative values") << QList<double>{-5, 3, -1234.5} << 2.0;
+        QTest::addColumn<bool>("bars"); // whether any bar has a height to show
+        QTest::newRow("no points") << QList<double>{} << 24.0 << false;
+        QTest::newRow("one point") << QList<double>{5} << 24.0 << true;
+        QTest::newRow("huge values") << QList<double>{1e15, 3, 7e14} << 2.0 << true;
+        QTest::newRow("bottom range 0 to 0") << QList<double>{1, 2, 3} << 0.0 << false;
+        QTest::newRow("zeros only") << QList<double>{0, 0, 0} << 2.0 << false;
+        QTest::newRow("negative values") << QList<double>{-5, 3, -1234.5} << 2.0 << true;
+        QTest::newRow("the smallest positive double") << QList<double>{5e-324, 0} << 2.0 << true;
+        QTest::newRow("the smallest normal double") << QList<double>{2.2250738585072014e-308} << 2.0 << true;
+        QTest::newRow("the largest double") << QList<double>{1.7976931348623157e308, 1} << 2.0 << true;
+        QTest::newRow("the most negative double") << QList<double>{-1.7976931348623157e308} << 2.0 << true;
     }
 
     void rendersAnyContentAndRange()
     {
         QFETCH(QList<double>, values);
         QFETCH(double, bottomMaximum);
+        QFETCH(bool, bars);
         HistogramChart chart;
         chart.resize(481, 250);
         chart.setBottomAxisMaximum(bottomMaximum);
         for (const double value : values)
             chart.series().addPoint(double(chart.series().count()), value, {}, red);
-        QVERIFY(!rendered(chart).isNull());
+        // The value axis follows any finite value with a finite range about it.
+        const ChartAxis& left = chart.leftAxis();
+        QVERIFY(std::isfinite(left.minimum()) && std::isfinite(left.maximum()));
+        for (const double value : values)
+            QVERIFY(left.minimum() <= value && value <= left.maximum());
+        QImage image = rendered(chart);
+        QVERIFY(paintedWhole(image));
+        QVERIFY(labelsBothAxes(chart, image));
+        QCOMPARE(showsRed(chart, image), bars);
 
         // Zoomed into the smallest rectangle, and into a chart too small for a plot.
         const QPoint centre = chart.plotRect().center();
         drag(chart, Qt::LeftButton, centre, centre + QPoint(4, 4));
-        QVERIFY(!rendered(chart).isNull());
+        image = rendered(chart);
+        QVERIFY(paintedWhole(image));
+        QVERIFY(labelsBothAxes(chart, image));
         chart.resize(30, 20);
-        QVERIFY(!rendered(chart).isNull());
+        QVERIFY(paintedWhole(rendered(chart)));
+    }
+
+    void refusesPointsThatAreNotFiniteNumbers_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::newRow("Y not a number") << 3.0 << qQNaN();
+        QTest::newRow("Y infinite") << 3.0 << qInf();
+        QTest::newRow("Y minus infinity") << 3.0 << -qInf();
+        QTest::newRow("X not a number") << qQNaN() << 5.0;
+        QTest::newRow("X infinite") << -qInf() << 5.0;
+    }
+
+    void refusesPointsThatAreNotFiniteNumbers()
+    {
+        QFETCH(double, x);
+        QFETCH(double, y);
+        StoredChart stored;
+        HistogramSeries& series = stored.chart.series();
+        const QString message = refusal([&] { series.addPoint(x, y, {}, red); });
+        QCOMPARE(message, QStringLiteral("A point's X and Y must be finite numbers"));
+        QCOMPARE(series.count(), std::size_t(25));
+        QCOMPARE(stored.chart.leftAxis().maximum(), 700.0);
+        QVERIFY(paintedWhole(rendered(stored.chart)));
+    }
+
+    // However often the user zooms into a few pixels, the axes stay labelled
+    // and the bar under the rectangle stays drawn.
+    void repeatedZoomingKeepsLabelsAndBars()
+    {
+        StoredChart stored;
+        HistogramChart& chart = stored.chart;
+        double bottomSpan = 0;
+        for (int zoom = 0; zoom < 20; ++zoom) {
+            const QPoint inBar = pixelAt(chart, {12, 100}); // bar 12 stands 210 high
+            drag(chart, Qt::LeftButton, inBar - QPoint(2, 2), inBar + QPoint(3, 3));
+            const QImage image = rendered(chart);
+            QVERIFY2(labelsBothAxes(chart, image), qPrintable(QStringLiteral("labels gone after zoom %1").arg(zoom)));
+            QVERIFY2(isRed(image.pixel(chart.plotRect().center())),
+                     qPrintable(QStringLiteral("bar gone after zoom %1").arg(zoom)));
+            bottomSpan = chart.bottomAxis().maximum() - chart.bottomAxis().minimum();
+        }
+        QVERIFY(bottomSpan >= 1);
+        QVERIFY(chart.leftAxis().maximum() - chart.leftAxis().minimum() >= 0.001);
     }
 
     void rendersExtremeRanges_data()
     {
         QTest::addColumn<double>("minimum");
         QTest::addColumn<double>("maximum");
-        QTest::newRow("0 to 0") << 0.0 << 0.0;
-        QTest::newRow("narrow, far from 0") << 1e17 << 1e17 + 64;
-        QTest::newRow("nearly all numbers") << -1e300 << 1e300;
-        QTest::newRow("to infinity") << 0.0 << qInf();
+        QTest::addColumn<bool>("labelled"); // an axis without a finite length has no labels to give
+        QTest::newRow("0 to 0") << 0.0 << 0.0 << true;
+        QTest::newRow("narrow, far from 0") << 1e17 << 1e17 + 64 << true;
+        QTest::newRow("nearly all numbers") << -1e300 << 1e300 << true;
+        QTest::newRow("to infinity") << 0.0 << qInf() << false;
     }
 
     void rendersExtremeRanges()
     {
         QFETCH(double, minimum);
         QFETCH(double, maximum);
+        QFETCH(bool, labelled);
         StoredChart stored;
         HistogramChart& chart = stored.chart;
         chart.bottomAxis().setRange(minimum, maximum);
         chart.leftAxis().setRange(minimum, maximum);
-        QVERIFY(!rendered(chart).isNull());
+        QImage image = rendered(chart);
+        QVERIFY(paintedWhole(image));
+        QCOMPARE(labelsBothAxes(chart, image), labelled);
         const QPoint centre = chart.plotRect().center();
         drag(chart, Qt::RightButton, centre, centre + QPoint(30, 30));
-        QVERIFY(!rendered(chart).isNull());
+        image = rendered(chart);
+        QVERIFY(paintedWhole(image));
+        QCOMPARE(labelsBothAxes(chart, image), labelled);
     }
 
     void drawsTheStoredPointsTallestAtTheLeft()

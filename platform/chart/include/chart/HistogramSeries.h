@@ -28,6 +28,8 @@ public:
     void clear();
     // An invalid colour (QColor()) means the series colour, whatever it is
     // when drawn. Appending in ascending order of X costs O(1) amortised.
+    // A point whose X or Y is not a finite number is refused with
+    // std::invalid_argument and changes nothing.
     void addPoint(double x, double y, const QString& label, const QColor& color);
 
     // The index arguments below must be below count().
@@ -39,7 +41,7 @@ public:
 
     // For drawing: all X values (ascending) and Y values, the index of the
     // highest Y in [first, last) (first < last <= count()), and the lowest and
-    // highest finite Y (0 and 0 when there is none).
+    // highest Y (0 and 0 when there is none).
     [[nodiscard]] std::span<const double> xValues() const noexcept;
     [[nodiscard]] std::span<const double> yValues() const noexcept;
     [[nodiscard]] std::size_t highestIndex(std::size_t first, std::size_t last) const;
