@@ -3,8 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include <memory>
-#include <utility>
+#include <cstddef>
 #include <vector>
 
 class QEvent;
@@ -12,11 +11,14 @@ class QWidget;
 
 namespace platform {
 
+class HeldInput;
+
 // For the life of a long command on the user-interface thread: the window
 // goes on painting and answering the window manager, while the user's clicks
-// and keys are held back and handed over, in order, when the command ends.
-// Esc asks the command to stop; so does closing the window, which then
-// closes once the command has ended.
+// and keys are held back and handed over, in order, when the command ends
+// (of a run of mouse moves, only the last). Esc pressed during the command
+// asks it to stop; so does closing the window, which then closes once the
+// command has ended.
 class LongCommand : public QObject {
     Q_OBJECT
 
@@ -28,13 +30,17 @@ public:
     void keepResponsive();
 
     [[nodiscard]] bool stopRequested() const noexcept { return m_stopRequested; }
+    // How many input events wait for the command's end.
+    [[nodiscard]] std::size_t heldEventCount() const noexcept;
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override;
 
 private:
+    void hold(QObject* receiver, const QEvent& event);
+
     QPointer<QWidget> m_window;
-    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> m_heldInput;
+    std::vector<HeldInput> m_heldInput;
     bool m_stopRequested = false;
     bool m_closeRequested = false;
 };
