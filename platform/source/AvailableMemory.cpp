@@ -151,6 +151,16 @@ std::uint64_t hierarchyRoom(const fs::path& root, const Hierarchy& hierarchy)
     return noLimit;
 }
 
+// What the address-space limit leaves beside what the process has mapped.
+std::uint64_t addressSpaceRoom()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return noLimit;
+    const std::uint64_t used = procKilobytes("/proc/self/status", "VmSize:");
+    return limit.rlim_cur > used ? limit.rlim_cur - used : 0;
+}
+
 } // namespace
 
 std::uint64_t systemMemoryRoom(const fs::path& root)
@@ -159,15 +169,10 @@ std::uint64_t systemMemoryRoom(const fs::path& root)
                      hierarchyRoom(root, version2)});
 }
 
-bool memoryAvailableFor(std::uint64_t bytes)
+void requireMemoryFor(std::uint64_t bytes)
 {
-    std::uint64_t room = systemMemoryRoom("/");
-    rlimit limit{};
-    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-        const std::uint64_t used = procKilobytes("/proc/self/status", "VmSize:");
-        room = std::min(room, limit.rlim_cur > used ? limit.rlim_cur - used : 0);
-    }
-    return bytes <= room;
+    if (bytes > std::min(systemMemoryRoom("/"), addressSpaceRoom()))
+        throw OutOfMemory();
 }
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -159,6 +160,29 @@ private slots:
         QVERIFY(root.isValid());
         writeTree(root.path(), files);
         QCOMPARE(platform::systemMemoryRoom(root.path().toStdString()), room);
+    }
+
+    void refusesWhatDoesNotFit_data()
+    {
+        QTest::addColumn<quint64>("bytes");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("nothing") << quint64(0) << true;
+        QTest::newRow("a mebibyte") << mebibyte << true;
+        QTest::newRow("more than any system has") << std::numeric_limits<quint64>::max() << false;
+    }
+
+    void refusesWhatDoesNotFit()
+    {
+        QFETCH(quint64, bytes);
+        QFETCH(bool, fits);
+        QString refusal;
+        try {
+            platform::requireMemoryFor(bytes);
+        } catch (const std::bad_alloc& error) {
+            QVERIFY(dynamic_cast<const platform::OutOfMemory*>(&error));
+            refusal = QString::fromUtf8(error.what());
+        }
+        QCOMPARE(refusal, fits ? QString() : QStringLiteral("Out of memory"));
     }
 };
 
