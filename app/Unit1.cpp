@@ -6,7 +6,6 @@
 #include "platform/ErrorReport.h"
 #include "platform/IntegerText.h"
 #include "platform/LongCommand.h"
-#include "simulation/OutOfMemory.h"
 
 #include <chrono>
 #include <climits>
@@ -22,12 +21,6 @@ constexpr auto progressInterval = std::chrono::milliseconds(16);
 // document's layout and the series' growth included.
 constexpr std::uint64_t bytesPerListedLine = 1024;
 constexpr std::uint64_t bytesPerPlottedPoint = 48;
-
-void requireMemory(std::uint64_t bytes)
-{
-    if (!platform::memoryAvailableFor(bytes))
-        throw simulation::OutOfMemory();
-}
 
 } // namespace
 
@@ -73,7 +66,7 @@ void TForm1::Button2Click()
 void TForm1::Button3Click()
 {
     const auto counts = m_tally.Tally();
-    requireMemory(counts.size() * bytesPerListedLine);
+    platform::requireMemoryFor(counts.size() * bytesPerListedLine);
     QString listing;
     for (std::size_t heads = 0; heads < counts.size(); ++heads) {
         if (heads > 0)
@@ -112,7 +105,7 @@ void TForm1::tossShowingProgress(std::int32_t count)
 void TForm1::Button5Click()
 {
     const auto counts = m_tally.Tally();
-    requireMemory(counts.size() * bytesPerPlottedPoint);
+    platform::requireMemoryFor(counts.size() * bytesPerPlottedPoint);
     Series1.clear();
     // One more than the highest head count, so the last bar stands one unit
     // short of the axis end.
