@@ -6,6 +6,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/IntegerText.h"
 #include "platform/LongCommand.h"
+#include "platform/ReturnKeyClick.h"
 
 #include <chrono>
 #include <climits>
@@ -27,8 +28,9 @@ constexpr std::uint64_t bytesPerPlottedPoint = 48;
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent)
     , m_ui(std::make_unique<Ui::TForm1>())
-    , Series1((m_ui->setupUi(this), m_ui->Chart1->series()))
 {
+    m_ui->setupUi(this);
+    Series1 = &m_ui->Chart1->series();
     move(192, 107); // the layout file gives the size; Qt takes no position from it
     bind(m_ui->Button1, &TForm1::Button1Click);
     bind(m_ui->Button2, &TForm1::Button2Click);
@@ -44,6 +46,7 @@ void TForm1::bind(QPushButton* button, void (TForm1::*handler)())
 {
     connect(button, &QPushButton::clicked, this,
             [this, handler] { platform::ErrorReport::run([&] { (this->*handler)(); }); });
+    platform::clickOnReturnKey(*button);
 }
 
 void TForm1::FormCreate()
@@ -106,10 +109,10 @@ void TForm1::Button5Click()
 {
     const auto counts = m_tally.Tally();
     platform::requireMemoryFor(counts.size() * bytesPerPlottedPoint);
-    Series1.clear();
+    Series1->clear();
     // One more than the highest head count, so the last bar stands one unit
     // short of the axis end.
     m_ui->Chart1->bottomAxis().setMaximum(static_cast<double>(counts.size()));
     for (std::size_t heads = 0; heads < counts.size(); ++heads)
-        Series1.addPoint(static_cast<double>(heads), static_cast<double>(counts[heads]), QString(), QColor(255, 0, 0));
+        Series1->addPoint(static_cast<double>(heads), static_cast<double>(counts[heads]), QString(), QColor(255, 0, 0));
 }

@@ -32,13 +32,13 @@ private:
     void Button4Click(); // "2.連續丟": toss Edit2's number of times, then show the counts
     void Button5Click(); // "4.繪圖": plot the counts
 
-    // Runs the handler when the button is clicked; a failure goes to the
-    // error report.
+    // Runs the handler when the button is clicked, or pressed with Return
+    // while it has the focus; a failure goes to the error report.
     void bind(QPushButton* button, void (TForm1::*handler)());
     // Tosses `count` times with the progress bar following; Esc stops.
     void tossShowingProgress(std::int32_t count);
 
-    std::unique_ptr<Ui::TForm1> m_ui; // Button1 ... Chart1, ProgressBar1
-    platform::HistogramSeries& Series1;
-    simulation::CoinTossTally m_tally; // CoinCount and Tally
+    std::unique_ptr<Ui::TForm1> m_ui;             // Button1 ... Chart1, ProgressBar1
+    platform::HistogramSeries* Series1 = nullptr; // Chart1's, once the layout is made
+    simulation::CoinTossTally m_tally;            // CoinCount and Tally
 };

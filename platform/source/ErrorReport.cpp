@@ -1,5 +1,7 @@
 #include "platform/ErrorReport.h"
 
+#include "platform/InvalidInput.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -7,9 +9,17 @@
 namespace platform {
 namespace {
 
+// The messages are English sentences: a right-to-left character in the input
+// they quote must not turn the whole line around. A left-to-right mark sets
+// the direction, and only where the text would otherwise run right to left.
+QString leftToRight(const QString& text)
+{
+    return text.isRightToLeft() ? QChar(0x200E) + text : text;
+}
+
 void showMessageBox(const QString& title, const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Critical, title, leftToRight(text), QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 
@@ -34,7 +44,9 @@ QString ErrorReport::title()
 
 void ErrorReport::show(const std::exception& failure)
 {
-    currentSink()(title(), QString::fromUtf8(failure.what()) + u'.');
+    const auto* invalidInput = dynamic_cast<const InvalidInput*>(&failure);
+    const QString message = invalidInput ? invalidInput->message() : QString::fromUtf8(failure.what());
+    currentSink()(title(), message + u'.');
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/IntegerText.h"
 
+#include "platform/InvalidInput.h"
+
 #include <optional>
 #include <stdexcept>
 
@@ -33,9 +35,7 @@ qsizetype hexPrefixLength(QStringView text)
 
 std::int32_t textToInteger(const QString& text)
 {
-    const auto refuse = [&] {
-        return std::invalid_argument(("'" + text + "' is not a valid integer value").toStdString());
-    };
+    const auto refuse = [&] { return InvalidInput(u'\'' + text + QStringLiteral("' is not a valid integer value")); };
     QStringView rest(text);
     while (rest.startsWith(u' '))
         rest = rest.mid(1);

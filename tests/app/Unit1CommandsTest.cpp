@@ -189,6 +189,10 @@ private slots:
         row("start, negative", "Edit1", "-1", "Button2", "Range check error.");
         row("start, too many coins", "Edit1", "536870911", "Button2", "Range check error.");
         row("start, lowest integer", "Edit1", "-2147483648", "Button2", "Range check error.");
+        const QString withNul = QStringLiteral("1") + QChar(0) + QStringLiteral("6");
+        row("start, NUL inside", "Edit1", withNul, "Button2", notAnInteger.arg(withNul));
+        const QString rightToLeft = QChar(0x200F) + QStringLiteral("16");
+        row("start, right-to-left mark", "Edit1", rightToLeft, "Button2", notAnInteger.arg(rightToLeft));
         row("run, not a number", "Edit2", "1.5", "Button4", notAnInteger.arg("1.5"));
         row("run, none", "Edit2", "0", "Button4", "TProgressBar property out of range.");
         row("run, negative", "Edit2", "-5", "Button4", "TProgressBar property out of range.");
@@ -239,6 +243,48 @@ private slots:
         QVERIFY(listing().isEmpty());
         QCOMPARE(series().count(), std::size_t(25)); // the stored points, untouched
         QCOMPARE(chart().bottomAxis().maximum(), 24.0);
+    }
+
+    // Fields are not cut at Qt's default of 32,767 characters: the whole text is read.
+    void fieldsTakeTextOfAnyLength()
+    {
+        const QString zeros(100'000, u'0');
+        startWith(zeros + QStringLiteral("16"));
+        runTosses(zeros + QStringLiteral("5"));
+        const auto counts = countsOf(listing());
+        QCOMPARE(counts.size(), 17);
+        QCOMPARE(sum(counts), 5U);
+        QVERIFY(m_reports.isEmpty());
+    }
+
+    // Esc stops the run it is pressed in; the key's release, coming during a
+    // run queued behind that one, does not stop the queued run.
+    void escapeReleaseLeavesAQueuedRunGoing()
+    {
+        startWith("1000");
+        auto* coins = control<QLineEdit>("Edit1");
+        coins->end(false);
+        QWindow* window = m_form->windowHandle();
+        bool queuedRunWentOn = false;
+        QTimer::singleShot(30, m_form.get(), [&] {
+            QTest::keyPress(window, Qt::Key_Escape);
+            const QPoint runButton = control("Button4")->geometry().center();
+            QTest::mouseClick(window, Qt::LeftButton, {}, runButton);
+            QTimer::singleShot(100, m_form.get(), [&] {
+                QTest::keyRelease(window, Qt::Key_Escape);
+                QTimer::singleShot(100, m_form.get(), [&] {
+                    // A key typed now is held only while a run goes on.
+                    coins->setFocus();
+                    QTest::keyClick(window, Qt::Key_9);
+                    queuedRunWentOn = coins->text() == QStringLiteral("1000");
+                    QTest::keyClick(window, Qt::Key_Escape);
+                });
+            });
+        });
+        runTosses("2147483647");
+        QTRY_COMPARE(coins->text(), QStringLiteral("10009"));
+        QVERIFY(queuedRunWentOn);
+        QVERIFY(m_reports.isEmpty());
     }
 
     void escapeStopsARunAndKeepsItsTosses()

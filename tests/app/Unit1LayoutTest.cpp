@@ -180,6 +180,36 @@ private slots:
         QCOMPARE(clicked.count(), 1);
     }
 
+    void returnKeyClicksTheFocusedButtonWhenItGoesDown_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QTest::KeyAction>("action");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("Return down") << Qt::Key_Return << Qt::KeyboardModifiers() << QTest::Press << 1;
+        QTest::newRow("keypad Enter down")
+            << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier) << QTest::Press << 1;
+        // The release of the Return that closed a message box reaches the button behind it.
+        QTest::newRow("Return up alone") << Qt::Key_Return << Qt::KeyboardModifiers() << QTest::Release << 0;
+        QTest::newRow("Ctrl+Return") << Qt::Key_Return << Qt::KeyboardModifiers(Qt::ControlModifier) << QTest::Press
+                                     << 0;
+    }
+
+    void returnKeyClicksTheFocusedButtonWhenItGoesDown()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QTest::KeyAction, action);
+        QFETCH(int, clicks);
+        auto* button = control<QPushButton>("Button3");
+        const QSignalSpy clicked(button, &QPushButton::clicked);
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        button->setFocus(Qt::TabFocusReason);
+        QTest::sendKeyEvent(action, button, key, QChar(), modifiers);
+        QCOMPARE(clicked.count(), clicks);
+    }
+
     void startsWithTheDesignedSettings()
     {
         const auto* memo = control<QPlainTextEdit>("Memo1");

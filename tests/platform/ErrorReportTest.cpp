@@ -1,5 +1,7 @@
 #include "platform/ErrorReport.h"
 
+#include "platform/InvalidInput.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -51,6 +53,32 @@ private slots:
         QCOMPARE(seen,
                  QStringLiteral("error_report_tests|'x' is not a valid integer value.|%1|1")
                      .arg(int(QMessageBox::Critical)));
+    }
+
+    void showsTheWholeMessageWhateverTheInputHolds_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("a NUL character") << QStringLiteral("1") + QChar(0) + QStringLiteral("6");
+        QTest::newRow("a right-to-left mark") << QChar(0x200F) + QStringLiteral("16");
+        QTest::newRow("Hebrew letters") << QStringLiteral("שש");
+    }
+
+    // The message box shows the message whole, left to right like the
+    // sentence it is, whatever characters of the input it quotes.
+    void showsTheWholeMessageWhateverTheInputHolds()
+    {
+        QFETCH(QString, input);
+        const QString message = u'\'' + input + QStringLiteral("' is not a valid integer value");
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        ErrorReport::show(platform::InvalidInput(message));
+        QVERIFY(!shown.isRightToLeft());
+        QCOMPARE(shown.remove(QChar(0x200E)), message + u'.');
     }
 };
 

@@ -10,8 +10,8 @@ namespace platform {
 // leading spaces, at most one sign, then decimal digits within the 32-bit
 // range, or hexadecimal digits after "$", "x", "X", "0x" or "0X" whose value
 // fits in 32 bits, taken as a signed value ("$FFFFFFFF" is -1; a "-" negates
-// in 32 bits). Anything else is refused with std::invalid_argument
-// "'<text>' is not a valid integer value" (UTF-8).
+// in 32 bits). Anything else is refused with InvalidInput
+// "'<text>' is not a valid integer value".
 [[nodiscard]] std::int32_t textToInteger(const QString& text);
 
 } // namespace platform
