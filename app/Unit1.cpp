@@ -8,20 +8,14 @@
 #include "platform/LongCommand.h"
 #include "platform/ReturnKeyClick.h"
 
-#include <chrono>
 #include <climits>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// At most about 60 visible progress updates a second.
-constexpr auto progressInterval = std::chrono::milliseconds(16);
-
 // What a listing line and a chart point cost at most, with the text
 // document's layout and the series' growth included.
 constexpr std::uint64_t bytesPerListedLine = 1024;
-constexpr std::uint64_t bytesPerPlottedPoint = 48;
+constexpr std::uint64_t bytesPerPlottedPoint = 9; // its count, and a share of the series' index of maxima
 
 } // namespace
 
@@ -93,12 +87,10 @@ void TForm1::Button4Click()
 void TForm1::tossShowingProgress(std::int32_t count)
 {
     platform::LongCommand command(this);
-    auto shown = Clock::now();
     const std::int32_t made = m_tally.tossRepeatedly(count, [&](std::int32_t tossesMade) {
-        if (Clock::now() - shown >= progressInterval) {
+        if (command.paintDue()) {
             m_ui->ProgressBar1->setPosition(tossesMade - 1);
             command.keepResponsive();
-            shown = Clock::now();
         }
         return !command.stopRequested();
     });
@@ -113,6 +105,10 @@ void TForm1::Button5Click()
     // One more than the highest head count, so the last bar stands one unit
     // short of the axis end.
     m_ui->Chart1->bottomAxis().setMaximum(static_cast<double>(counts.size()));
-    for (std::size_t heads = 0; heads < counts.size(); ++heads)
-        Series1->addPoint(static_cast<double>(heads), static_cast<double>(counts[heads]), QString(), QColor(255, 0, 0));
+    // Half a billion points take seconds: the window stays painted meanwhile.
+    platform::LongCommand command(this);
+    Series1->appendCounts(counts, QColor(255, 0, 0), [&] {
+        if (command.paintDue())
+            command.keepResponsive();
+    });
 }

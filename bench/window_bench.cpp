@@ -81,6 +81,6 @@ void plotToFirstFrame(benchmark::State& state)
 
 BENCHMARK(longestRunAgainstTheTally)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
 BENCHMARK(listing)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(plotToFirstFrame)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(plotToFirstFrame)->Arg(1'000'000)->Arg(100'000'000)->Arg(536'870'911)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

@@ -73,6 +73,12 @@ std::size_t LongCommand::heldEventCount() const noexcept
 void LongCommand::keepResponsive()
 {
     QCoreApplication::processEvents();
+    m_painted = std::chrono::steady_clock::now();
+}
+
+bool LongCommand::paintDue() const noexcept
+{
+    return std::chrono::steady_clock::now() - m_painted >= std::chrono::milliseconds(16);
 }
 
 bool LongCommand::eventFilter(QObject* receiver, QEvent* event)

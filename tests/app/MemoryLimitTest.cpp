@@ -68,7 +68,7 @@ private slots:
 
     void listingAndPlotTooLargeAreRefusedAndTheWindowGoesOn()
     {
-        type("Edit1", "50000000"); // its 400 MB of counters fit; a listing or plot of them would not
+        type("Edit1", "100000000"); // its 800 MB of counters fit; a listing or plot of them would not
         click("Button2");
         QVERIFY(takeReports().isEmpty());
         const std::size_t points = series().count();

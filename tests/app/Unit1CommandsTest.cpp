@@ -234,17 +234,6 @@ private slots:
         QCOMPARE(listing(), listingBefore);
     }
 
-    void listingOrPlotTooLargeToHoldIsRefused()
-    {
-        startWith("536870910"); // half a billion slots: a listing or plot would need hundreds of gigabytes
-        click("Button3");
-        click("Button5");
-        QCOMPARE(m_reports, QStringList({"Out of memory.", "Out of memory."}));
-        QVERIFY(listing().isEmpty());
-        QCOMPARE(series().count(), std::size_t(25)); // the stored points, untouched
-        QCOMPARE(chart().bottomAxis().maximum(), 24.0);
-    }
-
     // Fields are not cut at Qt's default of 32,767 characters: the whole text is read.
     void fieldsTakeTextOfAnyLength()
     {

@@ -22,24 +22,28 @@ double halfGap(double lower, double higher)
 // neighbours; the outer bars are as wide as their neighbours' (1 when alone).
 class BarEdges {
 public:
-    explicit BarEdges(std::span<const double> x)
-        : m_x(x)
-        , m_firstHalf(x.size() > 1 ? halfGap(x[0], x[1]) : 0.5)
-        , m_lastHalf(x.size() > 1 ? halfGap(x[x.size() - 2], x[x.size() - 1]) : 0.5)
+    explicit BarEdges(const HistogramSeries& series)
+        : m_series(series)
+        , m_count(series.count())
+        , m_firstHalf(m_count > 1 ? halfGap(series.x(0), series.x(1)) : 0.5)
+        , m_lastHalf(m_count > 1 ? halfGap(series.x(m_count - 2), series.x(m_count - 1)) : 0.5)
     {
     }
 
     [[nodiscard]] double left(std::size_t index) const
     {
-        return index > 0 ? std::midpoint(m_x[index - 1], m_x[index]) : m_x[0] - m_firstHalf;
+        return index > 0 ? std::midpoint(x(index - 1), x(index)) : x(0) - m_firstHalf;
     }
     [[nodiscard]] double right(std::size_t index) const
     {
-        return index + 1 < m_x.size() ? std::midpoint(m_x[index], m_x[index + 1]) : m_x[index] + m_lastHalf;
+        return index + 1 < m_count ? std::midpoint(x(index), x(index + 1)) : x(index) + m_lastHalf;
     }
 
 private:
-    std::span<const double> m_x;
+    [[nodiscard]] double x(std::size_t index) const { return m_series.x(index); }
+
+    const HistogramSeries& m_series;
+    std::size_t m_count;
     double m_firstHalf;
     double m_lastHalf;
 };
@@ -64,10 +68,10 @@ std::size_t firstIndexNot(std::size_t first, std::size_t last, Predicate before)
 void paintHistogramBars(QPainter& painter, const HistogramSeries& series, const ChartScale& bottom,
                         const ChartScale& left, const QRect& plot)
 {
-    const std::span<const double> x = series.xValues();
-    if (x.empty() || plot.isEmpty() || !bottom.spansValues())
+    const std::size_t count = series.count();
+    if (count == 0 || plot.isEmpty() || !bottom.spansValues())
         return;
-    const BarEdges edges(x);
+    const BarEdges edges(series);
     const int firstColumn = plot.left();
     const int endColumn = plot.right() + 1;
     // Columns left of the plot count as one, just left of it; the painter's clip keeps it out.
@@ -77,11 +81,11 @@ void paintHistogramBars(QPainter& painter, const HistogramSeries& series, const 
     // A bar covers the columns from its left edge's up to its right edge's,
     // at least one. Edges rise with the index, so the bars within the plot
     // are found by binary search.
-    std::size_t index = firstIndexNot(0, x.size(), [&](std::size_t point) {
+    std::size_t index = firstIndexNot(0, count, [&](std::size_t point) {
         return column(edges.left(point)) < firstColumn && column(edges.right(point)) <= firstColumn;
     });
     const std::size_t end =
-        firstIndexNot(index, x.size(), [&](std::size_t point) { return column(edges.left(point)) < endColumn; });
+        firstIndexNot(index, count, [&](std::size_t point) { return column(edges.left(point)) < endColumn; });
 
     const int baseRow = row(0);
     while (index < end) {

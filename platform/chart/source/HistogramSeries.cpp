@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <numeric>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -35,7 +36,9 @@ auto shiftFrom(Entries& entries, std::size_t index)
 
 } // namespace
 
-// Points to draw: X and Y in their own arrays, so that drawing reads only what it needs.
+// Points to draw: X and Y in their own arrays, so that drawing reads only what
+// it needs. While every X is its point's index (as in a plot of counts), X is
+// not stored at all: 8 bytes a point.
 struct HistogramSeries::Points {
     // Points from `first` up to the next run take `color`.
     struct ColorRun {
@@ -43,7 +46,7 @@ struct HistogramSeries::Points {
         QColor color;
     };
 
-    std::vector<double, HugePageAllocator<double>> x;
+    std::vector<double, HugePageAllocator<double>> x; // empty while X is the index
     std::vector<double, HugePageAllocator<double>> y;
     std::vector<ColorRun> colorRuns;                     // the first starts at 0; neighbours differ
     std::vector<std::pair<std::size_t, QString>> labels; // by index, none empty
@@ -52,6 +55,9 @@ struct HistogramSeries::Points {
     double lowestY = std::numeric_limits<double>::infinity();
     double highestY = -std::numeric_limits<double>::infinity();
 
+    [[nodiscard]] bool xIsIndex() const noexcept { return x.size() < y.size() || y.empty(); }
+    [[nodiscard]] double xAt(std::size_t index) const { return xIsIndex() ? double(index) : x[index]; }
+    void storeX();
     void append(double pointX, double pointY, const QString& label, const QColor& color);
     void insert(double pointX, double pointY, const QString& label, const QColor& color);
     void insertColor(std::size_t index, const QColor& color);
@@ -94,21 +100,61 @@ void HistogramSeries::addPoint(double x, double y, const QString& label, const Q
     Points& points = *m_points;
     points.lowestY = std::min(points.lowestY, y);
     points.highestY = std::max(points.highestY, y);
-    if (points.x.empty() || x >= points.x.back())
+    if (points.y.empty() || x >= points.xAt(points.y.size() - 1))
         points.append(x, y, label, color);
     else
         points.insert(x, y, label, color);
     m_changed();
 }
 
+void HistogramSeries::appendCounts(std::span<const std::uint64_t> counts, const QColor& color,
+                                   const std::function<void()>& keepResponsive)
+{
+    Points& points = *m_points;
+    if (!points.xIsIndex()) {
+        // Rare enough to take the general way, which keeps X in order.
+        for (const std::uint64_t count : counts)
+            addPoint(double(points.y.size()), static_cast<double>(count), QString(), color);
+        return;
+    }
+    const std::size_t total = points.y.size() + counts.size();
+    // A larger plot before would otherwise keep its memory for good.
+    if (points.y.empty() && points.y.capacity() > 2 * total)
+        points.y = {};
+    points.y.reserve(total);
+    if (!counts.empty() && (points.colorRuns.empty() || points.colorRuns.back().color != color))
+        points.colorRuns.push_back({points.y.size(), color});
+    // In pieces, so that the window can paint in between, every piece whole.
+    constexpr std::size_t piece = std::size_t{1} << 20;
+    for (std::size_t first = 0; first < counts.size(); first += piece) {
+        const auto part = counts.subspan(first, std::min(piece, counts.size() - first));
+        const std::size_t begin = points.y.size();
+        points.y.resize(begin + part.size());
+        double* y = points.y.data() + begin;
+        std::uint64_t lowest = part.front();
+        std::uint64_t highest = part.front();
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            y[i] = static_cast<double>(part[i]);
+            lowest = std::min(lowest, part[i]);
+            highest = std::max(highest, part[i]);
+        }
+        points.lowestY = std::min(points.lowestY, static_cast<double>(lowest));
+        points.highestY = std::max(points.highestY, static_cast<double>(highest));
+        points.maxima.appended(points.y, begin);
+        m_changed();
+        if (keepResponsive)
+            keepResponsive();
+    }
+}
+
 std::size_t HistogramSeries::count() const noexcept
 {
-    return m_points->x.size();
+    return m_points->y.size();
 }
 
 double HistogramSeries::x(std::size_t index) const
 {
-    return m_points->x[index];
+    return m_points->xAt(index);
 }
 
 double HistogramSeries::y(std::size_t index) const
@@ -126,11 +172,6 @@ QString HistogramSeries::label(std::size_t index) const
 {
     const auto at = firstAtOrAfter(m_points->labels, index);
     return at != m_points->labels.end() && at->first == index ? at->second : QString();
-}
-
-std::span<const double> HistogramSeries::xValues() const noexcept
-{
-    return m_points->x;
 }
 
 std::span<const double> HistogramSeries::yValues() const noexcept
@@ -156,26 +197,39 @@ double HistogramSeries::highestY() const noexcept
 std::size_t HistogramSeries::memoryBytes() const noexcept
 {
     const Points& points = *m_points;
-    std::size_t labels = points.labels.capacity() * sizeof(points.labels.front());
+    std::size_t labels = points.labels.capacity() * sizeof(std::pair<std::size_t, QString>);
     for (const auto& entry : points.labels)
         labels += static_cast<std::size_t>(entry.second.capacity()) * sizeof(QChar);
     return (points.x.capacity() + points.y.capacity()) * sizeof(double) +
         points.colorRuns.capacity() * sizeof(Points::ColorRun) + labels + points.maxima.memoryBytes();
 }
 
+// The X values become stored once one is not its index.
+void HistogramSeries::Points::storeX()
+{
+    if (!xIsIndex())
+        return;
+    x.resize(y.size());
+    std::iota(x.begin(), x.end(), 0.0);
+}
+
 void HistogramSeries::Points::append(double pointX, double pointY, const QString& label, const QColor& color)
 {
-    x.push_back(pointX);
+    if (!xIsIndex() || pointX != double(y.size())) {
+        storeX();
+        x.push_back(pointX);
+    }
     y.push_back(pointY);
-    maxima.appended(y);
+    maxima.appended(y, y.size() - 1);
     if (colorRuns.empty() || colorRuns.back().color != color)
-        colorRuns.push_back({x.size() - 1, color});
+        colorRuns.push_back({y.size() - 1, color});
     if (!label.isEmpty())
-        labels.emplace_back(x.size() - 1, label);
+        labels.emplace_back(y.size() - 1, label);
 }
 
 void HistogramSeries::Points::insert(double pointX, double pointY, const QString& label, const QColor& color)
 {
+    storeX();
     const auto at = std::upper_bound(x.begin(), x.end(), pointX);
     const auto index = static_cast<std::size_t>(at - x.begin());
     x.insert(at, pointX);
@@ -191,7 +245,7 @@ void HistogramSeries::Points::insertColor(std::size_t index, const QColor& color
 {
     const auto at = shiftFrom(colorRuns, index);
     // Runs start at 0, so a run continuing past the new point has one before `at`.
-    const bool continues = index + 1 < x.size() && (at == colorRuns.end() || at->first != index + 1);
+    const bool continues = index + 1 < y.size() && (at == colorRuns.end() || at->first != index + 1);
     const std::vector<ColorRun> inserted = continues
         ? std::vector<ColorRun>{{index, color}, {index + 1, std::prev(at)->color}}
         : std::vector<ColorRun>{{index, color}};

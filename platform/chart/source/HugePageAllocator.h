@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
+#include <utility>
 
 namespace platform {
 
@@ -27,6 +29,19 @@ public:
 
     [[nodiscard]] T* allocate(std::size_t count) { return static_cast<T*>(allocateLargeBlock(count * sizeof(T))); }
     void deallocate(T* block, std::size_t count) noexcept { freeLargeBlock(block, count * sizeof(T)); }
+
+    // resize() leaves new elements default-initialised, not zeroed: a series
+    // writes them right after, and zeroing half a billion first costs a pass.
+    template <typename U>
+    void construct(U* element) noexcept
+    {
+        ::new (static_cast<void*>(element)) U;
+    }
+    template <typename U, typename... Arguments>
+    void construct(U* element, Arguments&&... arguments)
+    {
+        ::new (static_cast<void*>(element)) U(std::forward<Arguments>(arguments)...);
+    }
 
     friend bool operator==(const HugePageAllocator&, const HugePageAllocator&) noexcept { return true; }
 };

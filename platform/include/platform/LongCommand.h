@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <chrono>
 #include <cstddef>
 #include <vector>
 
@@ -26,8 +27,11 @@ public:
     explicit LongCommand(QWidget* window);
     ~LongCommand() override;
 
-    // Lets the window paint; call it every few milliseconds.
+    // Lets the window paint; call it when paintDue().
     void keepResponsive();
+    // Whether about 16 ms (60 frames a second) have passed since the command
+    // began or last let the window paint.
+    [[nodiscard]] bool paintDue() const noexcept;
 
     [[nodiscard]] bool stopRequested() const noexcept { return m_stopRequested; }
     // How many input events wait for the command's end.
@@ -40,6 +44,7 @@ private:
     void hold(QObject* receiver, const QEvent& event);
 
     QPointer<QWidget> m_window;
+    std::chrono::steady_clock::time_point m_painted = std::chrono::steady_clock::now();
     std::vector<HeldInput> m_heldInput;
     bool m_stopRequested = false;
     bool m_closeRequested = false;

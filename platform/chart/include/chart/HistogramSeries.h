@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -11,9 +12,9 @@
 namespace platform {
 
 // The points of a histogram, kept in ascending order of X (a point goes after
-// those with a lower or equal X). About 16 bytes a point: colours are kept as
-// runs and labels only where not empty, since a plot gives every point the
-// same colour and no label.
+// those with a lower or equal X). 8 bytes a point while every X is its
+// point's index, 16 otherwise: colours are kept as runs and labels only where
+// not empty, since a plot gives every point the same colour and no label.
 class HistogramSeries {
 public:
     explicit HistogramSeries(std::function<void()> changed);
@@ -31,6 +32,13 @@ public:
     // A point whose X or Y is not a finite number is refused with
     // std::invalid_argument and changes nothing.
     void addPoint(double x, double y, const QString& label, const QColor& color);
+    // Appends points at X = count(), count() + 1, ... with the counts as Y, in
+    // `color` and without labels, as a plot of counts does: 8 bytes a point
+    // while every X is its index. Calls `keepResponsive` (if given) after
+    // every million points, each time with the series whole, so that the
+    // window can paint in between.
+    void appendCounts(std::span<const std::uint64_t> counts, const QColor& color,
+                      const std::function<void()>& keepResponsive = {});
 
     // The index arguments below must be below count().
     [[nodiscard]] std::size_t count() const noexcept;
@@ -39,10 +47,9 @@ public:
     [[nodiscard]] QColor color(std::size_t index) const;
     [[nodiscard]] QString label(std::size_t index) const;
 
-    // For drawing: all X values (ascending) and Y values, the index of the
-    // highest Y in [first, last) (first < last <= count()), and the lowest and
-    // highest Y (0 and 0 when there is none).
-    [[nodiscard]] std::span<const double> xValues() const noexcept;
+    // For drawing: all Y values, the index of the highest Y in [first, last)
+    // (first < last <= count()), and the lowest and highest Y (0 and 0 when
+    // there is none).
     [[nodiscard]] std::span<const double> yValues() const noexcept;
     [[nodiscard]] std::size_t highestIndex(std::size_t first, std::size_t last) const;
     [[nodiscard]] double lowestY() const noexcept;
