@@ -41,7 +41,7 @@ const CoinTossTally::Progress ignoreProgress = [](std::int32_t) { return true; }
 // the whole-word tables, so tosses straddle words and buffer refills.
 class TallyAgainstReferenceTest : public ::testing::TestWithParam<std::tuple<InstructionSet, int>> {
 protected:
-    void SetUp() override { SKIP_UNLESS_SUPPORTED(std::get<0>(GetParam())); }
+    void SetUp() override { testing::skipUnlessTheProcessorHas(std::get<0>(GetParam())); }
 };
 
 TEST_P(TallyAgainstReferenceTest, CountsEveryTossUnderItsNumberOfHeads)
