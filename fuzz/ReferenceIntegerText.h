@@ -212,7 +212,11 @@ inline std::string toUtf8(std::u16string_view text)
 
 inline std::string referenceRefusal(std::u16string_view text)
 {
-    return "'" + toUtf8(text) + "' is not a valid integer value";
+    // Appended in turn: gcc 12 at -O3 warns falsely (-Wrestrict) on "'" + std::string.
+    std::string message = "'";
+    message += toUtf8(text);
+    message += "' is not a valid integer value";
+    return message;
 }
 
 } // namespace fuzz

@@ -41,7 +41,7 @@ const CoinTossTally::Progress ignoreProgress = [](std::int32_t) { return true; }
 // the whole-word tables, so tosses straddle words and buffer refills.
 class TallyAgainstReferenceTest : public ::testing::TestWithParam<std::tuple<InstructionSet, int>> {
 protected:
-    void SetUp() override { SKIP_UNLESS_SUPPORTED(std::get<0>(GetParam())); }
+    void SetUp() override { testing::skipUnlessTheProcessorHas(std::get<0>(GetParam())); }
 };
 
 TEST_P(TallyAgainstReferenceTest, CountsEveryTossUnderItsNumberOfHeads)
@@ -163,12 +163,28 @@ std::uint64_t residentBytes()
     return resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
 }
 
+// The resident size may also shrink meanwhile (memory freed and given back):
+// that is no growth.
+std::uint64_t residentGrowthSince(std::uint64_t before)
+{
+    const std::uint64_t after = residentBytes();
+    return after > before ? after - before : 0;
+}
+
 TEST(CoinTossTallyTest, LargestCoinCountTossesWithoutTouchingItsSlots)
 {
     CoinTossTally tally;
     const std::uint64_t before = residentBytes();
-    tally.start(CoinTossTally::maxCoinCount);
-    EXPECT_LT(residentBytes() - before, 64U << 20) << "the 4 GiB of slots must not be touched";
+    try {
+        tally.start(CoinTossTally::maxCoinCount);
+    } catch (const OutOfMemory&) {
+        // A kernel that does not overcommit (vm.overcommit_memory 2) or a
+        // small machine may refuse 4 GiB outright; untouched slots cannot be
+        // shown there.
+        GTEST_SKIP() << "the system refused the 4 GiB of slots of " << CoinTossTally::maxCoinCount
+                     << " coins (Out of memory)";
+    }
+    EXPECT_LT(residentGrowthSince(before), 64U << 20) << "the 4 GiB of slots must not be touched";
     tally.TossCoins();
     ASSERT_EQ(tally.Tally().size(), 536'870'911U);
     // Reading all 4 GiB would touch them too: the toss lies within a few

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProcessorFlags.h"
 #include "simulation/InstructionSet.h"
 
 #include <gtest/gtest.h>
@@ -8,15 +9,22 @@
 
 namespace simulation::testing {
 
-// Test names and skips for tests run once per engine code path.
-#define SKIP_UNLESS_SUPPORTED(set)                                                                                     \
-    if (!::simulation::isSupported(set))                                                                               \
-    GTEST_SKIP() << "this CPU lacks " << ::simulation::name(set)
+// For tests run once per engine code path: skips a path whose instructions
+// the processor lacks. A path the processor can run must be tested, so
+// detection that misses it fails rather than skips.
+inline void skipUnlessTheProcessorHas(InstructionSet set)
+{
+    const std::string missing = missingInstructions(set);
+    if (!missing.empty())
+        GTEST_SKIP() << "this CPU lacks " << missing;
+    ASSERT_TRUE(isSupported(set)) << "/proc/cpuinfo lists every instruction of " << name(set)
+                                  << ", yet isSupported says it is missing";
+}
 
-// Base of test suites run once per code path; skips the paths this CPU lacks.
+// Base of test suites run once per code path.
 class PerInstructionSetTest : public ::testing::TestWithParam<InstructionSet> {
 protected:
-    void SetUp() override { SKIP_UNLESS_SUPPORTED(GetParam()); }
+    void SetUp() override { skipUnlessTheProcessorHas(GetParam()); }
 };
 
 inline std::string instructionSetName(const ::testing::TestParamInfo<InstructionSet>& info)

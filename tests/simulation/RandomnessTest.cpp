@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace simulation {
@@ -12,7 +19,28 @@ namespace {
 
 // Fresh seeds on every run, so that the tests sample the engine rather than
 // one sequence; each threshold is passed by a correct engine in all but about
-// one run in a million.
+// one run in a million. A failure names its seed, and RANDOMNESS_SEED set to
+// it replays the run.
+constexpr const char* seedVariable = "RANDOMNESS_SEED";
+
+std::uint64_t randomnessSeed()
+{
+    const char* text = std::getenv(seedVariable);
+    if (text == nullptr)
+        return freshSeed();
+    const std::string_view digits(text);
+    std::uint64_t seed = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), seed);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        throw std::invalid_argument(std::string(seedVariable) + " must be a decimal 64-bit seed, not '" + text + "'");
+    return seed;
+}
+
+std::string replayNote(std::uint64_t seed)
+{
+    return "seed " + std::to_string(seed) + " (" + seedVariable + "=" + std::to_string(seed) + " replays it)";
+}
+
 constexpr double upperNormalQuantile = 4.7534; // P(Z > z) = 1e-6
 
 // Critical value of the chi-square distribution with `degrees` degrees of
@@ -62,13 +90,13 @@ TEST_P(HeadCountDistributionTest, FollowsTheBinomialDistribution)
     const int coins = GetParam();
     const std::int32_t tosses = coins >= 1000 ? 200'000 : 4'000'000;
     CoinTossTally tally;
-    const std::uint64_t seed = freshSeed();
+    const std::uint64_t seed = randomnessSeed();
     tally.start(coins, seed);
     (void)tally.tossRepeatedly(tosses, [](std::int32_t) { return true; });
     const ChiSquare test = againstBinomial(tally.Tally(), tosses);
     ASSERT_GT(test.degrees, 0);
     EXPECT_LT(test.statistic, chiSquareCritical(test.degrees))
-        << coins << " coins, seed " << seed << ", " << test.degrees << " degrees of freedom";
+        << coins << " coins, " << replayNote(seed) << ", " << test.degrees << " degrees of freedom";
 }
 
 INSTANTIATE_TEST_SUITE_P(SeveralCoinCounts, HeadCountDistributionTest, ::testing::Values(1, 2, 5, 16, 64, 100, 1000));
@@ -77,7 +105,7 @@ TEST(BitBalanceTest, EveryBitPositionIsFair)
 {
     // Ones per bit position of the stream's words: a stuck or biased bit in
     // any lane or position shows here.
-    const std::uint64_t seed = freshSeed();
+    const std::uint64_t seed = randomnessSeed();
     LaneStream stream(seed);
     constexpr std::size_t words = 1 << 20;
     std::vector<std::uint64_t> block(4096);
@@ -93,9 +121,63 @@ TEST(BitBalanceTest, EveryBitPositionIsFair)
         statistic += (count - words / 2.0) * (count - words / 2.0) / (words / 4.0);
         total += count;
     }
-    EXPECT_LT(statistic, chiSquareCritical(64)) << "seed " << seed;
+    EXPECT_LT(statistic, chiSquareCritical(64)) << replayNote(seed);
     const double z = (total - 32.0 * words) / std::sqrt(16.0 * words);
-    EXPECT_LT(std::abs(z), 4.892) << "seed " << seed; // two-sided 1e-6
+    EXPECT_LT(std::abs(z), 4.892) << replayNote(seed); // two-sided 1e-6
+}
+
+// Sets RANDOMNESS_SEED (or unsets it, for nullopt) for one test and puts
+// back what was there.
+class SeedVariable {
+public:
+    explicit SeedVariable(const std::optional<std::string>& value)
+    {
+        if (const char* old = std::getenv(seedVariable))
+            m_old = old;
+        set(value);
+    }
+    ~SeedVariable() { set(m_old); }
+    SeedVariable(const SeedVariable&) = delete;
+    SeedVariable& operator=(const SeedVariable&) = delete;
+
+private:
+    static void set(const std::optional<std::string>& value)
+    {
+        if (value)
+            setenv(seedVariable, value->c_str(), 1);
+        else
+            unsetenv(seedVariable);
+    }
+
+    std::optional<std::string> m_old;
+};
+
+TEST(RandomnessSeedTest, ReplaysTheSeedThatRandomnessSeedNames)
+{
+    const struct {
+        const char* text;
+        std::uint64_t seed;
+    } replays[] = {{"0", 0}, {"42", 42}, {"18446744073709551615", UINT64_MAX}};
+    for (const auto& [text, seed] : replays) {
+        const SeedVariable variable(text);
+        EXPECT_EQ(randomnessSeed(), seed) << text;
+        EXPECT_EQ(randomnessSeed(), seed) << text << ", a second time";
+        EXPECT_NE(replayNote(seed).find(std::string("RANDOMNESS_SEED=") + text), std::string::npos) << replayNote(seed);
+    }
+}
+
+TEST(RandomnessSeedTest, RefusesASeedItCannotReplay)
+{
+    for (const char* text : {"", "abc", "-1", "12x", " 7", "18446744073709551616"}) {
+        const SeedVariable variable(text);
+        EXPECT_THROW((void)randomnessSeed(), std::invalid_argument) << "'" << text << "'";
+    }
+}
+
+TEST(RandomnessSeedTest, WithoutRandomnessSeedEveryTestTakesAFreshSeed)
+{
+    const SeedVariable variable(std::nullopt);
+    EXPECT_NE(randomnessSeed(), randomnessSeed());
 }
 
 } // namespace

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "simulation/InstructionSet.h"
+
+#include <fstream>
+#include <functional>
+#include <istream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace simulation::testing {
+
+// What the kernel says the processor has, read apart from isSupported so that
+// the two can be held against each other.
+using ProcessorFlags = std::set<std::string, std::less<>>;
+
+// The words of the first "flags" line of a /proc/cpuinfo text.
+inline ProcessorFlags flagsIn(std::istream& cpuinfo)
+{
+    for (std::string line; std::getline(cpuinfo, line);) {
+        const auto colon = line.find(':');
+        std::istringstream key(line.substr(0, colon));
+        std::string name;
+        if (colon == std::string::npos || !(key >> name) || name != "flags")
+            continue;
+        std::istringstream words(line.substr(colon + 1));
+        ProcessorFlags flags;
+        for (std::string word; words >> word;)
+            flags.insert(word);
+        return flags;
+    }
+    throw std::runtime_error("no flags line in /proc/cpuinfo");
+}
+
+inline const ProcessorFlags& processorFlags()
+{
+    static const ProcessorFlags flags = [] {
+        std::ifstream cpuinfo("/proc/cpuinfo");
+        return flagsIn(cpuinfo);
+    }();
+    return flags;
+}
+
+// The instructions each path uses, as /proc/cpuinfo spells them (it writes
+// avx512_bitalg where __builtin_cpu_supports takes avx512bitalg).
+inline std::vector<std::string_view> instructionsOf(InstructionSet set)
+{
+    switch (set) {
+    case InstructionSet::Scalar: return {};
+    case InstructionSet::Avx2: return {"avx2"};
+    case InstructionSet::Avx512:
+        return {"avx512f", "avx512bw", "avx512dq", "avx512vl", "avx512_bitalg", "avx512_vpopcntdq"};
+    }
+    throw std::invalid_argument("unknown instruction set");
+}
+
+// The instructions of `set` that `flags` lacks, separated by spaces; empty
+// when it has them all.
+inline std::string missingInstructions(InstructionSet set, const ProcessorFlags& flags = processorFlags())
+{
+    std::string missing;
+    for (const std::string_view instruction : instructionsOf(set)) {
+        if (!flags.contains(instruction))
+            missing.append(missing.empty() ? "" : " ").append(instruction);
+    }
+    return missing;
+}
+
+} // namespace simulation::testing
