@@ -67,20 +67,44 @@ void listing(benchmark::State& state)
         window.controls().click("Button3");
 }
 
+// "2.丟銅板" (a toss, then the listing refreshed) with as many slots as the argument.
+void tossOnce(benchmark::State& state)
+{
+    StartedWindow window(static_cast<int>(state.range(0)) - 1);
+    for (auto _ : state)
+        window.controls().click("Button1");
+}
+
 // "4.繪圖" with as many slots as the argument, and the chart's first frame.
+// The first plot after a start also pays for the fresh memory it fills; the
+// series' bytes a point are what the plot keeps beyond the tally.
 void plotToFirstFrame(benchmark::State& state)
 {
     StartedWindow window(static_cast<int>(state.range(0)) - 1);
     auto* chart = window.controls().control<platform::HistogramChart>("Chart1");
     QImage frame(chart->size(), QImage::Format_ARGB32_Premultiplied);
+    double firstSeconds = 0;
     for (auto _ : state) {
-        window.controls().click("Button5");
-        chart->render(&frame);
+        const double seconds = secondsOf([&] {
+            window.controls().click("Button5");
+            chart->render(&frame);
+        });
+        firstSeconds = firstSeconds > 0 ? firstSeconds : seconds;
+        state.SetIterationTime(seconds);
     }
+    state.counters["first_plot_ms"] = firstSeconds * 1e3;
+    state.counters["bytes_per_point"] = double(chart->series().memoryBytes()) / double(state.range(0));
 }
 
 BENCHMARK(longestRunAgainstTheTally)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
 BENCHMARK(listing)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(plotToFirstFrame)->Arg(1'000'000)->Arg(100'000'000)->Arg(536'870'911)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(tossOnce)->Arg(17)->Arg(10'000'001)->Arg(536'870'911)->Unit(benchmark::kMillisecond);
+BENCHMARK(plotToFirstFrame)
+    ->Arg(1'000'000)
+    ->Arg(100'000'000)
+    ->Arg(536'870'911)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

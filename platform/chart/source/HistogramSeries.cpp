@@ -1,7 +1,7 @@
 #include "chart/HistogramSeries.h"
 
 #include "BlockMaxima.h"
-#include "HugePageAllocator.h"
+#include "LargeBlockAllocator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,8 +46,8 @@ struct HistogramSeries::Points {
         QColor color;
     };
 
-    std::vector<double, HugePageAllocator<double>> x; // empty while X is the index
-    std::vector<double, HugePageAllocator<double>> y;
+    std::vector<double, LargeBlockAllocator<double>> x; // empty while X is the index
+    std::vector<double, LargeBlockAllocator<double>> y;
     std::vector<ColorRun> colorRuns;                     // the first starts at 0; neighbours differ
     std::vector<std::pair<std::size_t, QString>> labels; // by index, none empty
     BlockMaxima maxima;

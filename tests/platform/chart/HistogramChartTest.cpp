@@ -626,7 +626,7 @@ private slots:
     {
         HistogramChart chart;
         chart.resize(481, 250);
-        const int count = 300'000; // past the 2 MB from which storage is taken in huge pages
+        const int count = 300'000; // past the 2 MB from which storage is taken as a large block
         const int peakIndex = 123'457;
         chart.bottomAxis().setMaximum(count - 1);
         for (int i = 0; i < count; ++i)
