@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <stdexcept>
 
 using platform::ChartAxis;
@@ -124,7 +125,6 @@ bool labelsBothAxes(HistogramChart& chart, const QImage& image)
     const QRect bottomLabels(QPoint(0, plot.bottom() + 5), QPoint(plot.right(), image.height() - 1));
     return hasText(image, leftLabels) && hasText(image, bottomLabels);
 }
-
 
 // The top row of red (as y) in each column (as x) of the plot that has red,
 // left to right.
@@ -269,6 +269,57 @@ private slots:
             const auto highest = std::max_element(y.begin() + first, y.begin() + last) - y.begin();
             QCOMPARE(series.highestIndex(std::size_t(first), std::size_t(last)), std::size_t(highest));
         }
+    }
+
+    // Counts loaded in bulk, past several levels of blocks, with the highest
+    // found for ranges that start and end anywhere within them.
+    void findsTheHighestCountOfAnyRangeAmongMany()
+    {
+        HistogramSeries series([] {});
+        std::vector<std::uint64_t> counts(300'000);
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            counts[i] = (i * 7919) % 65'521 / 3;
+        series.addPoint(0, 5, {}, red); // one point the general way first: the counts start mid-block
+        series.appendCounts(counts, red);
+        const auto y = series.yValues();
+        std::mt19937_64 random(20261216);
+        for (int query = 0; query < 2000; ++query) {
+            std::size_t first = random() % y.size();
+            std::size_t last = random() % y.size();
+            if (first > last)
+                std::swap(first, last);
+            ++last;
+            const auto highest = std::max_element(y.begin() + std::ptrdiff_t(first), y.begin() + std::ptrdiff_t(last));
+            QCOMPARE(series.highestIndex(first, last), std::size_t(highest - y.begin()));
+        }
+    }
+
+    void keepsCountsAtEightBytesAPointWhileXIsTheIndex()
+    {
+        int changes = 0;
+        HistogramSeries series([&changes] { ++changes; });
+        const std::vector<std::uint64_t> counts(3'000'000, 7);
+        int calls = 0;
+        series.appendCounts(counts, red, [&] {
+            ++calls;
+            QCOMPARE(series.count() % (std::size_t(1) << 20) == 0 || series.count() == counts.size(), true);
+        });
+        QCOMPARE(calls, 3); // after each million or so, the series whole each time
+        QCOMPARE(changes, 3);
+        QCOMPARE(series.count(), counts.size());
+        QCOMPARE(series.x(2'999'999), 2'999'999.0);
+        QCOMPARE(series.y(123'456), 7.0);
+        QCOMPARE(series.color(2'999'999), red);
+        QCOMPARE(series.highestY(), 7.0);
+        QVERIFY(double(series.memoryBytes()) <= 8.5 * double(counts.size()));
+
+        // A point whose X is not its index makes X stored, in order.
+        series.addPoint(1.5, 9, QStringLiteral("between"), Qt::blue);
+        QCOMPARE(series.count(), counts.size() + 1);
+        QCOMPARE(series.x(2), 1.5);
+        QCOMPARE(series.x(3), 2.0);
+        QCOMPARE(series.label(2), QStringLiteral("between"));
+        QCOMPARE(series.highestIndex(0, series.count()), std::size_t(2));
     }
 
     void clearRemovesAllPoints()
