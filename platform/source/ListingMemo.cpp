@@ -258,13 +258,6 @@ void ListingMemo::revealCursor()
     scrollTo(std::min(view.topShowing(view.position()), static_cast<std::size_t>(verticalScrollBar()->maximum())));
 }
 
-// A moved cursor shows at once, as QWidgetTextControl shows it after a key.
-void ListingMemo::showCursorMove()
-{
-    m_cursorOn = m_cursorOn || m_blinkTimer.isActive();
-    viewport()->update();
-}
-
 void ListingMemo::blink(bool on)
 {
     m_cursorOn = on;
@@ -340,7 +333,7 @@ void ListingMemo::keyPressEvent(QKeyEvent* event)
     } else if (event->matches(QKeySequence::Copy)) {
         copy();
     } else if (moveByKey(*event)) {
-        showCursorMove();
+        viewport()->update();
         offerSelection();
     } else if (edits(*event)) {
         if (materialise())
@@ -354,14 +347,18 @@ bool ListingMemo::moveByKey(const QKeyEvent& event)
 {
     VirtualListing& view = listing();
     const auto lastTop = static_cast<std::size_t>(verticalScrollBar()->maximum());
+    // The cursor shows after a page move only in a memo with the focus, and
+    // after any other move at once, as QWidgetTextControl shows it.
     if (event.matches(QKeySequence::SelectPreviousPage) || event.matches(QKeySequence::MoveToPreviousPage)) {
         view.pageUp(event.matches(QKeySequence::SelectPreviousPage), lastTop);
         scrollTo(view.top());
+        m_cursorOn = hasFocus();
         return true;
     }
     if (event.matches(QKeySequence::SelectNextPage) || event.matches(QKeySequence::MoveToNextPage)) {
         view.pageDown(event.matches(QKeySequence::SelectNextPage), lastTop);
         scrollTo(view.top());
+        m_cursorOn = hasFocus();
         return true;
     }
     const auto* found = std::find_if(std::begin(keyMoves), std::end(keyMoves),
@@ -376,6 +373,7 @@ bool ListingMemo::moveByKey(const QKeyEvent& event)
         operation = QTextCursor::End;
     view.move(operation, found->keepAnchor);
     revealCursor();
+    m_cursorOn = true;
     return true;
 }
 
@@ -407,7 +405,6 @@ void ListingMemo::mousePressEvent(QMouseEvent* event)
         listing().setPosition(*place, event->modifiers() == Qt::ShiftModifier);
         m_selecting = true;
         revealCursor();
-        showCursorMove();
     }
 }
 
@@ -457,7 +454,7 @@ void ListingMemo::mouseDoubleClickEvent(QMouseEvent* event)
         QPlainTextEdit::mouseDoubleClickEvent(event);
     } else if (const auto place = leftButtonPlace(*event)) {
         listing().selectWordAt(*place);
-        showCursorMove();
+        viewport()->update();
         offerSelection();
     }
 }
@@ -466,7 +463,7 @@ void ListingMemo::extendSelectionTo(QPoint point)
 {
     VirtualListing& view = listing();
     view.setPosition(view.positionAt(point), true);
-    showCursorMove();
+    viewport()->update();
 }
 
 // As QPlainTextEdit::timerEvent scrolls a selection held beyond the view:

@@ -86,7 +86,6 @@ private:
     void scrollTo(std::size_t top);
     void pageByScrollBar(bool down);
     void revealCursor();
-    void showCursorMove();
     void blink(bool on);
     void updateCursor();
     [[nodiscard]] bool moveByKey(const QKeyEvent& event);
