@@ -8,7 +8,7 @@
 namespace platform {
 namespace {
 
-// The part of the selection on a line of `length` characters, as
+// The stretch of the selection on a line of `length` characters, as
 // QPlainTextEdit::paintEvent hands it to a block's layout: starting before
 // the line when the selection starts above it, ending past its end of line
 // when the selection goes on below it.
@@ -102,7 +102,7 @@ qreal VirtualListing::rowY(ListingPosition position) const
 }
 
 // As QPlainTextEditPrivate::adjustScrollbars counts the lines that fit above
-// the last one; a line that fits only in part does not count.
+// the last one; a line that does not fit whole does not count.
 int VirtualListing::linesFittingAtTheEnd() const
 {
     const qreal visible = m_viewportHeight - m_geometry->margin() - 1;
