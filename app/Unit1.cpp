@@ -12,10 +12,14 @@
 
 namespace {
 
-// What a listing line and a chart point cost at most, with the text
-// document's layout and the series' growth included.
-constexpr std::uint64_t bytesPerListedLine = 1024;
-constexpr std::uint64_t bytesPerPlottedPoint = 9; // its count, and a share of the series' index of maxima
+// What a chart point costs: its count, and a share of the series' index of maxima.
+constexpr std::uint64_t bytesPerPlottedPoint = 9;
+
+// Line k of the listing: how many tosses showed k heads.
+QString countLine(std::size_t heads, std::uint64_t count)
+{
+    return QString::number(heads) + QLatin1String("--") + QString::number(count);
+}
 
 } // namespace
 
@@ -34,7 +38,11 @@ TForm1::TForm1(QWidget* parent)
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+// The listing reads the tally, which goes before the controls do.
+TForm1::~TForm1()
+{
+    m_ui->Memo1->clear();
+}
 
 void TForm1::bind(QPushButton* button, void (TForm1::*handler)())
 {
@@ -62,15 +70,9 @@ void TForm1::Button2Click()
 
 void TForm1::Button3Click()
 {
+    // The counts stay where they are until the next start, which empties the memo.
     const auto counts = m_tally.Tally();
-    platform::requireMemoryFor(counts.size() * bytesPerListedLine);
-    QString listing;
-    for (std::size_t heads = 0; heads < counts.size(); ++heads) {
-        if (heads > 0)
-            listing += u'\n';
-        listing += QString::number(heads) + QLatin1String("--") + QString::number(counts[heads]);
-    }
-    m_ui->Memo1->setPlainText(listing);
+    m_ui->Memo1->showLines(counts.size(), [counts](std::size_t heads) { return countLine(heads, counts[heads]); });
 }
 
 void TForm1::Button4Click()

@@ -1,17 +1,22 @@
 // The window's commands at scale, driven through its buttons as a user would:
 // the longest run beside the tally's own time for it, the listing of many
-// slots, and the plot of many slots up to its first frame.
+// slots and the scrolling of the largest, and the plot of many slots up to
+// its first frame.
 #include "Unit1.h"
 
 #include "FormDriver.h"
 #include "chart/HistogramChart.h"
+#include "platform/AvailableMemory.h"
+#include "platform/ListingMemo.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QImage>
+#include <QScrollBar>
 
 #include <chrono>
 #include <climits>
+#include <string>
 
 namespace {
 
@@ -59,12 +64,110 @@ void longestRunAgainstTheTally(benchmark::State& state)
     state.counters["window_per_tally"] = windowSeconds / tallySeconds;
 }
 
-// "3.次數顯示" with as many slots as the argument.
+// Whether a tally of `slotCount` counters fits in the memory left; if not, the
+// benchmark says so and is skipped.
+bool tallyFits(benchmark::State& state, std::int64_t slotCount)
+{
+    try {
+        platform::requireMemoryFor(static_cast<std::uint64_t>(slotCount) * sizeof(std::uint64_t));
+        return true;
+    } catch (const platform::OutOfMemory&) {
+        state.SkipWithError(("not enough memory for a tally of " + std::to_string(slotCount) + " slots").c_str());
+        return false;
+    }
+}
+
+// A started window's listing, and its frame as the user would see it next.
+struct Listing {
+    StartedWindow window;
+    platform::ListingMemo& memo = *window.controls().control<platform::ListingMemo>("Memo1");
+    QImage frame{memo.size(), QImage::Format_ARGB32_Premultiplied};
+
+    explicit Listing(std::int64_t slotCount)
+        : window(static_cast<int>(slotCount) - 1)
+    {
+    }
+
+    // "3.次數顯示" and the listing's first frame.
+    double listSeconds()
+    {
+        return secondsOf([&] {
+            window.controls().click("Button3");
+            draw();
+        });
+    }
+
+    // The scroll bar set to a line, and the frame that shows it.
+    double scrollSeconds(int line)
+    {
+        return secondsOf([&] {
+            memo.verticalScrollBar()->setValue(line);
+            draw();
+        });
+    }
+
+    void draw()
+    {
+        memo.render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+};
+
+void reportAgainst(benchmark::State& state, double seconds, double baselineSeconds, double targetMilliseconds)
+{
+    const double milliseconds = 1e3 * seconds / double(state.iterations());
+    state.counters["ms"] = milliseconds;
+    state.counters["per_baseline"] = seconds / baselineSeconds;
+    state.counters["target_ms"] = targetMilliseconds;
+    state.counters["within_target"] = milliseconds < targetMilliseconds ? 1 : 0;
+}
+
+// "3.次數顯示" with as many slots as the argument, to the listing's first
+// frame, beside the same for 17 slots (16 coins) as the baseline. Target:
+// under 10 ms whatever the number of slots.
 void listing(benchmark::State& state)
 {
-    StartedWindow window(static_cast<int>(state.range(0)) - 1);
-    for (auto _ : state)
-        window.controls().click("Button3");
+    if (!tallyFits(state, state.range(0)))
+        return;
+    Listing listed(state.range(0));
+    Listing baseline(17);
+    double seconds = 0, baselineSeconds = 0;
+    for (auto _ : state) {
+        const double listingSeconds = listed.listSeconds();
+        state.SetIterationTime(listingSeconds);
+        seconds += listingSeconds;
+        baselineSeconds += baseline.listSeconds();
+    }
+    reportAgainst(state, seconds, baselineSeconds, 10);
+}
+
+// Scrolling the listing of 536,870,911 slots to a share of its length
+// (alternately a page short of it, so that every frame shows other lines),
+// beside the same in the largest listing that is plain text, 2,000 lines, as
+// the baseline. Target: under 16 ms, one frame at 60 frames a second.
+void scrolling(benchmark::State& state, double share)
+{
+    constexpr std::int64_t largest = 536'870'911;
+    if (!tallyFits(state, largest))
+        return;
+    Listing listed(largest);
+    Listing baseline(platform::ListingMemo::largestPlainListing);
+    (void)listed.listSeconds();
+    (void)baseline.listSeconds();
+    const auto lineAt = [share](const Listing& each, bool pageShort) {
+        const QScrollBar& bar = *each.memo.verticalScrollBar();
+        return static_cast<int>(share * bar.maximum()) - (pageShort ? bar.pageStep() : 0);
+    };
+    double seconds = 0, baselineSeconds = 0;
+    bool pageShort = false;
+    for (auto _ : state) {
+        pageShort = !pageShort;
+        const double scrollSeconds = listed.scrollSeconds(lineAt(listed, pageShort));
+        state.SetIterationTime(scrollSeconds);
+        seconds += scrollSeconds;
+        baselineSeconds += baseline.scrollSeconds(lineAt(baseline, pageShort));
+    }
+    reportAgainst(state, seconds, baselineSeconds, 16);
 }
 
 // "2.丟銅板" (a toss, then the listing refreshed) with as many slots as the argument.
@@ -97,7 +200,18 @@ void plotToFirstFrame(benchmark::State& state)
 }
 
 BENCHMARK(longestRunAgainstTheTally)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
-BENCHMARK(listing)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(listing)
+    ->Arg(17)
+    ->Arg(2'000)
+    ->Arg(2'001)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Arg(10'000'000)
+    ->Arg(536'870'911)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scrolling, to_the_middle, 0.5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scrolling, to_the_end, 1.0)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(tossOnce)->Arg(17)->Arg(10'000'001)->Arg(536'870'911)->Unit(benchmark::kMillisecond);
 BENCHMARK(plotToFirstFrame)
     ->Arg(1'000'000)

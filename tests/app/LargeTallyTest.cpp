@@ -1,12 +1,14 @@
-// The window at the largest coin counts it accepts: a plot holds 8 bytes a
-// point beyond the tally and takes half a billion points where the memory is
-// there. Apart from the other window tests: too large for valgrind.
+// The window at the largest coin counts it accepts: a toss, the listing of
+// every line and a plot of 8 bytes a point beyond the tally, half a billion
+// of them where the memory is there. Apart from the other window tests: too
+// large for valgrind.
 #include "Unit1.h"
 
 #include "FormDriver.h"
 #include "chart/HistogramChart.h"
 #include "platform/AvailableMemory.h"
 #include "platform/ErrorReport.h"
+#include "platform/ListingMemo.h"
 
 #include <QTest>
 
@@ -35,14 +37,14 @@ private slots:
 
     void cleanup() { m_form.reset(); }
 
-    void plotsAnyCoinCount_data()
+    void tossesListsAndPlotsAnyCoinCount_data()
     {
         QTest::addColumn<int>("coins");
         QTest::newRow("ten million") << 10'000'000;
         QTest::newRow("the largest") << 536'870'910;
     }
 
-    void plotsAnyCoinCount()
+    void tossesListsAndPlotsAnyCoinCount()
     {
         QFETCH(int, coins);
         const auto points = std::uint64_t(coins) + 1;
@@ -56,11 +58,16 @@ private slots:
                                  .arg(double(room) / 1e9, 0, 'f', 1)));
         window().type("Edit1", QString::number(coins));
         window().click("Button2");
+        window().click("Button1");
+        const auto& memo = *window().control<platform::ListingMemo>("Memo1");
+        QCOMPARE(memo.lineCount(), points);
+        QCOMPARE(memo.line(points - 1), QStringLiteral("%1--0").arg(coins));
         window().click("Button5");
         QCOMPARE(m_reports, QStringList());
         const platform::HistogramSeries& series = chart().series();
         QCOMPARE(series.count(), points);
-        for (const std::uint64_t k : {std::uint64_t{0}, points / 2, points - 1}) {
+        QCOMPARE(series.highestY(), 1.0); // the one toss
+        for (const std::uint64_t k : {std::uint64_t{0}, points - 1}) {
             QCOMPARE(series.x(k), double(k));
             QCOMPARE(series.y(k), 0.0);
         }

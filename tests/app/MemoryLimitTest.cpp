@@ -5,7 +5,10 @@
 #include "FormDriver.h"
 #include "chart/HistogramChart.h"
 #include "platform/ErrorReport.h"
+#include "platform/ListingMemo.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -26,6 +29,7 @@ private:
     void click(const char* button) { window().click(button); }
     void type(const char* edit, const char* text) { window().type(edit, text); }
     [[nodiscard]] QString listing() const { return window().listing(); }
+    [[nodiscard]] platform::ListingMemo& memo() const { return *window().control<platform::ListingMemo>("Memo1"); }
     [[nodiscard]] const platform::HistogramSeries& series() const
     {
         return window().control<platform::HistogramChart>("Chart1")->series();
@@ -66,16 +70,18 @@ private slots:
         QVERIFY(takeReports().isEmpty());
     }
 
-    void listingAndPlotTooLargeAreRefusedAndTheWindowGoesOn()
+    void plotTooLargeIsRefusedWhileTheListingShowsEveryLine()
     {
-        type("Edit1", "100000000"); // its 800 MB of counters fit; a listing or plot of them would not
+        type("Edit1", "100000000"); // its 800 MB of counters fit; a plot of them would not
         click("Button2");
         QVERIFY(takeReports().isEmpty());
         const std::size_t points = series().count();
         click("Button3");
+        QVERIFY(takeReports().isEmpty());
+        QCOMPARE(memo().lineCount(), std::size_t(100'000'001));
+        QCOMPARE(memo().line(100'000'000), QStringLiteral("100000000--0"));
         click("Button5");
-        QCOMPARE(takeReports(), QStringList({"Out of memory.", "Out of memory."}));
-        QVERIFY(listing().isEmpty());
+        QCOMPARE(takeReports(), QStringList{"Out of memory."});
         QCOMPARE(series().count(), points);
 
         type("Edit1", "16");
@@ -85,6 +91,35 @@ private slots:
         QVERIFY(takeReports().isEmpty());
         QCOMPARE(listing().count(u'\n'), 16);
         QCOMPARE(series().count(), std::size_t(17));
+    }
+
+    // The text of fifty million lines would not fit: copying all of them,
+    // or typing into them, is refused and leaves the clipboard and the lines as they were.
+    void copyAndEditTooLargeAreRefusedAndChangeNothing_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("copy") << QKeySequence(QKeySequence::Copy);
+        QTest::newRow("typing") << QKeySequence(Qt::Key_X);
+        QTest::newRow("return") << QKeySequence(Qt::Key_Return);
+        QTest::newRow("paste") << QKeySequence(QKeySequence::Paste);
+    }
+
+    void copyAndEditTooLargeAreRefusedAndChangeNothing()
+    {
+        QFETCH(QKeySequence, keys);
+        type("Edit1", "50000000");
+        click("Button2");
+        click("Button3");
+        memo().setFocus();
+        QTest::keySequence(&memo(), QKeySequence::SelectAll);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QTest::keySequence(&memo(), keys);
+        QCOMPARE(takeReports(), QStringList{"Out of memory."});
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+        QVERIFY(memo().makesLinesOnDemand());
+        QCOMPARE(memo().lineCount(), std::size_t(50'000'001));
+        QCOMPARE(memo().line(0), QStringLiteral("0--0"));
+        QVERIFY(listing().isEmpty());
     }
 };
 

@@ -4,6 +4,7 @@
 #include "FormDriver.h"
 #include "chart/HistogramChart.h"
 #include "platform/ErrorReport.h"
+#include "platform/ListingMemo.h"
 #include "platform/ProgressBar.h"
 
 #include <QCloseEvent>
@@ -38,6 +39,7 @@ private:
     [[nodiscard]] HistogramChart& chart() const { return *control<HistogramChart>("Chart1"); }
     [[nodiscard]] const platform::HistogramSeries& series() const { return chart().series(); }
     [[nodiscard]] ProgressBar& bar() const { return *control<ProgressBar>("ProgressBar1"); }
+    [[nodiscard]] platform::ListingMemo& memo() const { return *control<platform::ListingMemo>("Memo1"); }
 
     void startWith(const QString& coins)
     {
@@ -232,6 +234,28 @@ private slots:
         }
         click("Button3"); // the experiment is the one from before
         QCOMPARE(listing(), listingBefore);
+    }
+
+    // Ten million coins tossed once: the listing's lines are there at once,
+    // none of its text made but the lines asked for.
+    void tenMillionCoinsAreListedWithoutMakingTheirText()
+    {
+        startWith("10000000");
+        click("Button1");
+        QVERIFY(m_reports.isEmpty());
+        QVERIFY(memo().makesLinesOnDemand());
+        QVERIFY(listing().isEmpty()); // the document holds no text
+        QCOMPARE(memo().lineCount(), std::size_t(10'000'001));
+        QCOMPARE(memo().line(10'000'000), QStringLiteral("10000000--0"));
+        // The toss's heads lie within 5,000,000 +- 20,000, twelve standard deviations.
+        qulonglong tosses = 0;
+        for (std::size_t heads = 4'980'000; heads <= 5'020'000; ++heads) {
+            const QStringList parts = memo().line(heads).split(QStringLiteral("--"));
+            QCOMPARE(parts.size(), 2);
+            QCOMPARE(parts[0], QString::number(heads));
+            tosses += parts[1].toULongLong();
+        }
+        QCOMPARE(tosses, 1U);
     }
 
     // Fields are not cut at Qt's default of 32,767 characters: the whole text is read.
