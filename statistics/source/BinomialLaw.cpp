@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <ranges>
 #include <stdexcept>
 
 namespace statistics {
@@ -26,6 +28,29 @@ constexpr double nonZeroReach = 20;
 double binomialPdf(std::int64_t coinCount, double heads)
 {
     return boost::math::pdf(boost::math::binomial_distribution<double>(double(coinCount), 0.5), heads);
+}
+
+// out[i] = scale · P(heads + i) for heads at or above the mode.
+template <std::ranges::random_access_range Out>
+void fillOutward(std::int64_t coinCount, std::int64_t heads, Out&& out, double scale)
+{
+    const double n = double(coinCount);
+    const auto size = std::size_t(std::ranges::size(out));
+    for (std::size_t start = 0; start < size; start += blockLength) {
+        double k = double(heads) + double(start);
+        double p = binomialPdf(coinCount, k);
+        const std::size_t end = std::min(size, start + blockLength);
+        for (std::size_t i = start; i < end; ++i, k += 1) {
+            // Outward from the mode the values only shrink. Subnormal doubles cost about a hundred cycles an
+            // operation (a third of the time for the largest n), and values that small may be 0.
+            if (p < std::numeric_limits<double>::min()) {
+                std::fill(std::ranges::begin(out) + std::ptrdiff_t(i), std::ranges::end(out), 0.0);
+                return;
+            }
+            out[i] = scale * p;
+            p *= (n - k) / (k + 1);
+        }
+    }
 }
 
 } // namespace
@@ -62,31 +87,7 @@ double BinomialLaw::probability(std::int64_t heads) const
 
 void BinomialLaw::probabilities(std::int64_t firstHeads, std::span<double> out) const
 {
-    std::ranges::fill(out, 0.0);
-    if (out.empty() || firstHeads > m_nonZeroHeads.last)
-        return;
-    const std::int64_t first = std::max(firstHeads, m_nonZeroHeads.first);
-    const std::int64_t last = std::min(firstHeads + std::int64_t(out.size() - 1), m_nonZeroHeads.last);
-    if (first > last)
-        return;
-    const auto slots = [&](std::int64_t from, std::int64_t to) {
-        return out.subspan(std::size_t(from - firstHeads), std::size_t(to - from + 1));
-    };
-    if (m_coinCount <= maxExactCoinCount) {
-        for (std::int64_t heads = first; heads <= last; ++heads)
-            out[std::size_t(heads - firstHeads)] = probability(heads);
-        return;
-    }
-    const std::int64_t mode = m_coinCount / 2;
-    if (last >= mode)
-        fillUpwardFrom(std::max(first, mode), slots(std::max(first, mode), last));
-    if (first < mode) {
-        // Below the mode, P(k) = P(n − k) mirrors the upward run, so the anchors stay on the side near the mode.
-        const std::int64_t top = std::min(last, mode - 1);
-        const std::span<double> below = slots(first, top);
-        fillUpwardFrom(m_coinCount - top, below);
-        std::ranges::reverse(below);
-    }
+    fill(firstHeads, out, 1);
 }
 
 std::vector<double> BinomialLaw::probabilities(std::int64_t firstHeads, std::size_t count) const
@@ -103,10 +104,7 @@ double BinomialLaw::expectedCount(std::uint64_t tosses, std::int64_t heads) cons
 
 void BinomialLaw::expectedCounts(std::uint64_t tosses, std::int64_t firstHeads, std::span<double> out) const
 {
-    probabilities(firstHeads, out);
-    const double total = double(tosses);
-    for (double& value : out)
-        value *= total;
+    fill(firstHeads, out, double(tosses));
 }
 
 std::vector<double> BinomialLaw::expectedCounts(std::uint64_t tosses, std::int64_t firstHeads, std::size_t count) const
@@ -131,17 +129,34 @@ std::optional<Fraction> BinomialLaw::exactProbability(std::int64_t heads) const
     return Fraction{std::uint64_t(ways), outcomes};
 }
 
-void BinomialLaw::fillUpwardFrom(std::int64_t heads, std::span<double> out) const
+void BinomialLaw::fill(std::int64_t firstHeads, std::span<double> out, double scale) const
 {
-    const double n = double(m_coinCount);
-    for (std::size_t start = 0; start < out.size(); start += blockLength) {
-        double k = double(heads) + double(start);
-        double p = binomialPdf(m_coinCount, k);
-        const std::size_t end = std::min(out.size(), start + blockLength);
-        for (std::size_t i = start; i < end; ++i, k += 1) {
-            out[i] = p;
-            p *= (n - k) / (k + 1);
-        }
+    // Outside the non-zero heads every value is 0.
+    if (out.empty() || firstHeads > m_nonZeroHeads.last ||
+        firstHeads + std::int64_t(out.size() - 1) < m_nonZeroHeads.first) {
+        std::ranges::fill(out, 0.0);
+        return;
+    }
+    const std::int64_t first = std::max(firstHeads, m_nonZeroHeads.first);
+    const std::int64_t last = std::min(firstHeads + std::int64_t(out.size() - 1), m_nonZeroHeads.last);
+    const auto slots = [&](std::int64_t from, std::int64_t to) {
+        return out.subspan(std::size_t(from - firstHeads), std::size_t(to - from + 1));
+    };
+    std::ranges::fill(out.first(std::size_t(first - firstHeads)), 0.0);
+    std::ranges::fill(out.subspan(std::size_t(last - firstHeads + 1)), 0.0);
+    if (m_coinCount <= maxExactCoinCount) {
+        for (std::int64_t heads = first; heads <= last; ++heads)
+            out[std::size_t(heads - firstHeads)] = scale * probability(heads);
+        return;
+    }
+    const std::int64_t mode = m_coinCount / 2;
+    if (last >= mode)
+        fillOutward(m_coinCount, std::max(first, mode), slots(std::max(first, mode), last), scale);
+    if (first < mode) {
+        // Below the mode P(k) = P(n − k): the same upward run from the mirror image, written backwards, so the
+        // anchors stay on the side near the mode.
+        const std::int64_t top = std::min(last, mode - 1);
+        fillOutward(m_coinCount, m_coinCount - top, slots(first, top) | std::views::reverse, scale);
     }
 }
 

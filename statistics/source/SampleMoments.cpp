@@ -12,21 +12,23 @@
 namespace statistics {
 namespace {
 
-void addTosses(std::uint64_t& tosses, std::uint64_t count)
+// Fewer than 2^29 slots of less than 2^64 each: the sum fits in 128 bits, checked once at the end rather than at
+// every slot, which keeps the loops free of branches.
+std::uint64_t narrowed(UnsignedWide tosses)
 {
-    if (count > std::numeric_limits<std::uint64_t>::max() - tosses)
+    if (tosses > std::numeric_limits<std::uint64_t>::max())
         throw std::overflow_error("more tosses than 64 bits can count");
-    tosses += count;
+    return std::uint64_t(tosses);
 }
 
 } // namespace
 
 std::uint64_t tossCount(std::span<const std::uint64_t> tally)
 {
-    std::uint64_t tosses = 0;
+    UnsignedWide tosses = 0;
     for (const std::uint64_t count : tally)
-        addTosses(tosses, count);
-    return tosses;
+        tosses += count;
+    return narrowed(tosses);
 }
 
 SampleMoments sampleMoments(std::span<const std::uint64_t> tally)
@@ -34,16 +36,17 @@ SampleMoments sampleMoments(std::span<const std::uint64_t> tally)
     if (tally.size() > std::size_t(BinomialLaw::maxCoinCount) + 1)
         throw std::out_of_range("more slots than coin counts");
     // With N < 2^64 and k < 2^30, Σ O·k < 2^94 and Σ O·k² < 2^124: exact in 128 bits, and cheap enough for a
-    // million slots on every plot.
-    std::uint64_t tosses = 0;
+    // million slots on every plot. A larger N wraps Σ O·k² (harmlessly: unsigned) and is refused below.
+    UnsignedWide wideTosses = 0;
     UnsignedWide sumOfHeads = 0;
     UnsignedWide sumOfSquares = 0;
     for (std::size_t heads = 0; heads < tally.size(); ++heads) {
         const std::uint64_t count = tally[heads];
-        addTosses(tosses, count);
+        wideTosses += count;
         sumOfHeads += UnsignedWide(count) * heads;
         sumOfSquares += UnsignedWide(count) * (heads * heads);
     }
+    const std::uint64_t tosses = narrowed(wideTosses);
     SampleMoments moments{tosses, std::nullopt, std::nullopt};
     if (tosses == 0)
         return moments;

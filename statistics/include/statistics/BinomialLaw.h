@@ -58,7 +58,8 @@ public:
     [[nodiscard]] std::optional<Fraction> exactProbability(std::int64_t heads) const;
 
 private:
-    void fillUpwardFrom(std::int64_t heads, std::span<double> out) const;
+    // out[i] = scale · P(firstHeads + i).
+    void fill(std::int64_t firstHeads, std::span<double> out, double scale) const;
 
     std::int64_t m_coinCount;
     HeadsRange m_nonZeroHeads;
