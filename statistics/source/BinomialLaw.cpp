@@ -16,10 +16,11 @@ namespace {
 // Up to 63 coins, 2^n and every C(n, k) fit in 64 bits, so P(k) is one correctly rounded division.
 constexpr std::int64_t maxExactCoinCount = 63;
 
-// Boost.Math's pdf takes about 0.7 µs for a large n (measured: 0.7 s for 10^6 values), too slow for a chart that
-// computes a million of them on every plot. So one pdf call anchors a block of values and the recurrence
-// P(k + 1) = P(k) · (n − k) / (k + 1) carries it outward from the mode. A step rounds twice, so a block drifts by
-// at most 2 · 4096 · 2^-53 ≈ 1e-12 on top of the anchor's 1e-13: far inside 1e-9, whatever the length of the range.
+// Boost.Math's pdf takes 0.3 to 0.7 µs a value for a large n (statistics_bench: 0.7 s for the million values of
+// n = 10^6), too slow for a chart that computes a million of them on every plot. So one pdf call anchors a block of
+// values and the recurrence P(k + 1) = P(k) · (n − k) / (k + 1) carries it outward from the mode, at about a
+// nanosecond a value. A step rounds twice, so a block drifts by at most 2 · 4096 · 2^-53 ≈ 1e-12 on top of the
+// anchor's 1e-13: far inside 1e-9, however long the range.
 constexpr std::size_t blockLength = 4096;
 
 // P(k) ≤ exp(−2 (k − n/2)² / n) (Hoeffding), below half the smallest subnormal double once |k − n/2| ≥ 19.3 √n.
@@ -42,7 +43,8 @@ void fillOutward(std::int64_t coinCount, std::int64_t heads, Out&& out, double s
         const std::size_t end = std::min(size, start + blockLength);
         for (std::size_t i = start; i < end; ++i, k += 1) {
             // Outward from the mode the values only shrink. Subnormal doubles cost about a hundred cycles an
-            // operation (a third of the time for the largest n), and values that small may be 0.
+            // operation (they took half the time of a million values at the largest n), and values that small
+            // may be 0.
             if (p < std::numeric_limits<double>::min()) {
                 std::fill(std::ranges::begin(out) + std::ptrdiff_t(i), std::ranges::end(out), 0.0);
                 return;

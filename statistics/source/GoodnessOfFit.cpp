@@ -20,8 +20,8 @@ std::vector<Pool> chiSquarePools(std::span<const std::uint64_t> tally)
     const auto observedOver = [&](std::int64_t first, std::int64_t last) {
         return std::accumulate(tally.begin() + first, tally.begin() + last + 1, std::uint64_t{0});
     };
-    // Expectations are computed only where they can differ from 0; elsewhere a pool takes the observed counts alone,
-    // so for huge n the work follows √n, and the pools are the same as one category at a time would give.
+    // Expectations are computed only where they can differ from 0; elsewhere a pool only sums the observed counts.
+    // For huge n that is 40 √n values instead of n, and the pools are the same as one category at a time would give.
     const HeadsRange nonZero = law.nonZeroHeads();
     const std::vector<double> expected =
         law.expectedCounts(tosses, nonZero.first, std::size_t(nonZero.last - nonZero.first + 1));
