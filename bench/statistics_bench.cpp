@@ -10,6 +10,8 @@
 
 #include <boost/math/distributions/binomial.hpp>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -98,6 +100,12 @@ BENCHMARK(sampleMoments)->Unit(benchmark::kMillisecond);
 // Shows the runs as usual and keeps their times, to print how much faster the library is than one pdf per value.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Coloured on a terminal only, as the library's own reporter is.
+    RatioReporter()
+        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular)
+    {
+    }
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
