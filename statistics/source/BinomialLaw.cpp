@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
-#include <ranges>
 #include <stdexcept>
 
 namespace statistics {
@@ -21,7 +21,7 @@ constexpr std::int64_t maxExactCoinCount = 63;
 // values and the recurrence P(k + 1) = P(k) · (n − k) / (k + 1) carries it outward from the mode, at about a
 // nanosecond a value. A step rounds twice, so a block drifts by at most 2 · 4096 · 2^-53 ≈ 1e-12 on top of the
 // anchor's 1e-13: far inside 1e-9, however long the range.
-constexpr std::size_t blockLength = 4096;
+constexpr std::ptrdiff_t blockLength = 4096;
 
 // P(k) ≤ exp(−2 (k − n/2)² / n) (Hoeffding), below half the smallest subnormal double once |k − n/2| ≥ 19.3 √n.
 constexpr double nonZeroReach = 20;
@@ -31,22 +31,21 @@ double binomialPdf(std::int64_t coinCount, double heads)
     return boost::math::pdf(boost::math::binomial_distribution<double>(double(coinCount), 0.5), heads);
 }
 
-// out[i] = scale · P(heads + i) for heads at or above the mode.
-template <std::ranges::random_access_range Out>
-void fillOutward(std::int64_t coinCount, std::int64_t heads, Out&& out, double scale)
+// out[i] = scale · P(heads + i) for i < count, heads at or above the mode.
+template <std::random_access_iterator Out>
+void fillOutward(std::int64_t coinCount, std::int64_t heads, Out out, std::ptrdiff_t count, double scale)
 {
     const double n = double(coinCount);
-    const auto size = std::size_t(std::ranges::size(out));
-    for (std::size_t start = 0; start < size; start += blockLength) {
+    for (std::ptrdiff_t start = 0; start < count; start += blockLength) {
         double k = double(heads) + double(start);
         double p = binomialPdf(coinCount, k);
-        const std::size_t end = std::min(size, start + blockLength);
-        for (std::size_t i = start; i < end; ++i, k += 1) {
+        const std::ptrdiff_t end = std::min(count, start + blockLength);
+        for (std::ptrdiff_t i = start; i < end; ++i, k += 1) {
             // Outward from the mode the values only shrink. Subnormal doubles cost about a hundred cycles an
             // operation (they took half the time of a million values at the largest n), and values that small
             // may be 0.
             if (p < std::numeric_limits<double>::min()) {
-                std::fill(std::ranges::begin(out) + std::ptrdiff_t(i), std::ranges::end(out), 0.0);
+                std::fill(out + i, out + count, 0.0);
                 return;
             }
             out[i] = scale * p;
@@ -152,13 +151,16 @@ void BinomialLaw::fill(std::int64_t firstHeads, std::span<double> out, double sc
         return;
     }
     const std::int64_t mode = m_coinCount / 2;
-    if (last >= mode)
-        fillOutward(m_coinCount, std::max(first, mode), slots(std::max(first, mode), last), scale);
+    if (last >= mode) {
+        const std::span<double> above = slots(std::max(first, mode), last);
+        fillOutward(m_coinCount, std::max(first, mode), above.begin(), std::ssize(above), scale);
+    }
     if (first < mode) {
         // Below the mode P(k) = P(n − k): the same upward run from the mirror image, written backwards, so the
         // anchors stay on the side near the mode.
         const std::int64_t top = std::min(last, mode - 1);
-        fillOutward(m_coinCount, m_coinCount - top, slots(first, top) | std::views::reverse, scale);
+        const std::span<double> below = slots(first, top);
+        fillOutward(m_coinCount, m_coinCount - top, below.rbegin(), std::ssize(below), scale);
     }
 }
 
