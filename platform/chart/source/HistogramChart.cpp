@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QRubberBand>
 #include <QStringList>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -281,12 +282,51 @@ void HistogramChart::mouseReleaseEvent(QMouseEvent* event)
     m_drag.reset();
 }
 
-// Zooming and scrolling leave the initial view: the value axis stops
-// following the points, and the bottom axis's range is kept for restoring.
-void HistogramChart::leaveInitialView()
+void HistogramChart::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    restoreInitialView();
+}
+
+// One notch of the wheel narrows the bottom axis by a fifth, or widens it by
+// a quarter, keeping the value under the pointer where it is; the value axis
+// goes on as it was.
+void HistogramChart::wheelEvent(QWheelEvent* event)
+{
+    const ChartLayout layout = currentLayout();
+    const QPoint position = event->position().toPoint();
+    const int notches = event->angleDelta().y();
+    if (notches == 0 || !layout.plot().contains(position)) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    const double factor = std::pow(0.8, notches / 120.0);
+    const double anchor = layout.bottomScale().value(position.x());
+    const auto [from, to] =
+        zoomableRange(anchor - (anchor - m_bottomAxis.minimum()) * factor,
+                      anchor + (m_bottomAxis.maximum() - anchor) * factor, ChartLayout::smallestBottomStep);
+    if (std::isfinite(from) && std::isfinite(to)) {
+        rememberInitialView();
+        m_bottomAxis.setRange(from, to);
+    }
+    event->accept();
+}
+
+// The bottom axis's range before the first zoom or scroll, for restoring.
+void HistogramChart::rememberInitialView()
 {
     if (!m_initialBottom)
         m_initialBottom = Range{m_bottomAxis.minimum(), m_bottomAxis.maximum()};
+}
+
+// Zooming and scrolling both axes leave the initial view: the value axis
+// stops following the points.
+void HistogramChart::leaveInitialView()
+{
+    rememberInitialView();
     m_leftFollowsPoints = false;
 }
 

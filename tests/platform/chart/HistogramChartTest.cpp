@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -485,6 +486,32 @@ private slots:
         QCOMPARE(chart.bottomAxis().maximum(), 24.0);
         QCOMPARE(chart.leftAxis().minimum(), 0.0);
         QCOMPARE(chart.leftAxis().maximum(), 1400.0); // following the points again
+    }
+
+    void wheelZoomsTheBottomAxisAroundThePointerAndDoubleClickRestores()
+    {
+        StoredChart stored;
+        HistogramChart& chart = stored.chart;
+        const QPoint at = pixelAt(chart, {6, 100});
+        const double under = valueAt(chart, at).x();
+        const auto turnWheel = [&](int delta) {
+            QWheelEvent wheel(at, chart.mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(&chart, &wheel);
+        };
+        turnWheel(120); // a notch away from the user: in
+        QCOMPARE(chart.bottomAxis().maximum() - chart.bottomAxis().minimum(), 24 * 0.8);
+        QVERIFY(std::abs(valueAt(chart, at).x() - under) <= pixelSize(chart).x());
+        turnWheel(-240); // two notches back: out
+        QCOMPARE(chart.bottomAxis().maximum() - chart.bottomAxis().minimum(), 24 * 0.8 / 0.64);
+        // Only the bottom axis zooms: the value axis goes on following the points.
+        QCOMPARE(chart.leftAxis().maximum(), 700.0);
+        chart.series().addPoint(25, 1234, {}, red);
+        QCOMPARE(chart.leftAxis().maximum(), 1400.0);
+
+        QTest::mouseDClick(&chart, Qt::LeftButton, {}, chart.plotRect().center());
+        QCOMPARE(chart.bottomAxis().minimum(), 0.0);
+        QCOMPARE(chart.bottomAxis().maximum(), 24.0);
     }
 
     void tinyDragsChangeNothing_data()

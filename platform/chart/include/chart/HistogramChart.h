@@ -25,6 +25,8 @@ class ChartLayout;
 // its rectangle, except that a left drag up and to the left restores the
 // ranges from before the first zoom or scroll; a right drag scrolls both
 // axes, the content following the mouse. Drags of a few pixels do nothing.
+// The wheel zooms the bottom axis around the value under the pointer, and a
+// double click restores the view as the drag up and to the left does.
 //
 // The properties let the layout file carry the chart's settings and its
 // stored points.
@@ -66,6 +68,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     struct Range {
@@ -78,6 +82,7 @@ private:
     [[nodiscard]] ChartLayout currentLayout();
     void followPoints();
     void paintAxes(QPainter& painter, const ChartLayout& layout) const;
+    void rememberInitialView();
     void leaveInitialView();
     void zoomTo(QPoint corner);
     void scrollBy(QPoint offset);
