@@ -2,6 +2,7 @@
 
 #include "CountListing.h"
 #include "FormDriver.h"
+#include "OverlayKeys.h"
 #include "StatisticsLines.h"
 #include "chart/HistogramChart.h"
 #include "platform/ErrorReport.h"
@@ -350,14 +351,7 @@ private slots:
         QVERIFY(sum(countsOf(listing())) < 2147483647U);
     }
 
-    void overlaysTurnOnAndOffOverAPlot_data()
-    {
-        QTest::addColumn<Overlay>("overlay");
-        QTest::addColumn<Qt::Key>("key");
-        QTest::newRow("theory") << Overlay::Theory << Qt::Key_T;
-        QTest::newRow("normal curve") << Overlay::Normal << Qt::Key_N;
-        QTest::newRow("statistics") << Overlay::Statistics << Qt::Key_S;
-    }
+    void overlaysTurnOnAndOffOverAPlot_data() { addOverlayKeyRows(); }
 
     void overlaysTurnOnAndOffOverAPlot()
     {

@@ -2,6 +2,7 @@
 #include "ChartNumber.h"
 
 #include "MouseDrag.h"
+#include "OverlayKeys.h"
 #include "RedPixels.h"
 
 #include <QImage>
@@ -763,14 +764,7 @@ private slots:
         QVERIFY(std::abs(valueAt(chart, peak).x() - peakIndex) <= pixelSize(chart).x());
     }
 
-    void overlaysAreOffUntilTheirKeysToggleThem_data()
-    {
-        QTest::addColumn<Overlay>("overlay");
-        QTest::addColumn<Qt::Key>("key");
-        QTest::newRow("theory") << Overlay::Theory << Qt::Key_T;
-        QTest::newRow("normal curve") << Overlay::Normal << Qt::Key_N;
-        QTest::newRow("statistics") << Overlay::Statistics << Qt::Key_S;
-    }
+    void overlaysAreOffUntilTheirKeysToggleThem_data() { addOverlayKeyRows(); }
 
     void overlaysAreOffUntilTheirKeysToggleThem()
     {
