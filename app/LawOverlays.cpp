@@ -8,8 +8,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <utility>
-#include <vector>
 
 void showLawOf(platform::HistogramChart& chart, std::span<const std::uint64_t> tally)
 {
@@ -21,13 +19,10 @@ void showLawOf(platform::HistogramChart& chart, std::span<const std::uint64_t> t
         return;
     const statistics::BinomialLaw law(std::int64_t(tally.size()) - 1);
     const std::uint64_t tosses = statistics::tossCount(tally);
-    // Beyond the law's non-zero heads every expectation is 0, and not worked out.
-    std::vector<double> expected(tally.size(), 0.0);
+    // Beyond the law's non-zero heads every expectation is 0: the line stands where the law has values.
     const statistics::HeadsRange heads = law.nonZeroHeads();
-    law.expectedCounts(
-        tosses, heads.first,
-        std::span(expected).subspan(std::size_t(heads.first), std::size_t(heads.last - heads.first + 1)));
-    chart.setExpectedValues(std::move(expected));
+    chart.setExpectedValues(law.expectedCounts(tosses, heads.first, std::size_t(heads.last - heads.first + 1)),
+                            std::size_t(heads.first));
     // N(n/2, n/4) over bars of width 1: N · density. Without coins there is no spread, and no curve.
     const double mean = law.mean();
     const double deviation = law.standardDeviation();

@@ -13,7 +13,8 @@
 
 namespace {
 
-// What a chart point costs: its count and its expected count, and a share of each one's index of maxima.
+// What a chart point costs: its count and its expected count (where the law's is not 0), and a share of each
+// one's index of maxima.
 constexpr std::uint64_t bytesPerPlottedPoint = 17;
 
 // Line k of the listing: how many tosses showed k heads.

@@ -94,8 +94,8 @@ private slots:
     }
 
     // The counts of 52 million slots would fit beside their counters (9 bytes
-    // a point), but not with the expected counts a plot also keeps (8 more):
-    // refused before the chart changes.
+    // a point), but not with the 8 bytes a point a plot sets aside for the
+    // expected counts: refused before the chart changes.
     void plotWithoutRoomForTheExpectedCountsIsRefused()
     {
         type("Edit1", "16");

@@ -380,6 +380,7 @@ private slots:
         QCOMPARE(chart().textBox(), statisticsLines(counts));
         QCOMPARE(chart().textBox().first(), QStringLiteral("投擲次數 1,000"));
         const auto expected = chart().expectedValues();
+        QCOMPARE(chart().expectedValuesFirstX(), std::size_t(0));
         QCOMPARE(expected.size(), std::size_t(17));
         QCOMPARE(expected[8], 1000.0 * 12870 / 65536); // C(16, 8) / 2^16 of the tosses
         QCOMPARE(expected[0], 1000.0 / 65536);

@@ -166,9 +166,14 @@ std::span<const double> HistogramChart::expectedValues() const noexcept
     return m_overlays->expected.values();
 }
 
-void HistogramChart::setExpectedValues(std::vector<double> values)
+std::size_t HistogramChart::expectedValuesFirstX() const noexcept
 {
-    m_overlays->expected.setValues(std::move(values));
+    return m_overlays->expected.first();
+}
+
+void HistogramChart::setExpectedValues(std::vector<double> values, std::size_t first)
+{
+    m_overlays->expected.setValues(first, std::move(values));
     requestRepaint();
 }
 

@@ -19,10 +19,11 @@ constexpr double markerRadius = 2.5;
 
 } // namespace
 
-void ValueLine::setValues(std::vector<double> values)
+void ValueLine::setValues(std::size_t first, std::vector<double> values)
 {
     if (!std::all_of(values.begin(), values.end(), [](double value) { return std::isfinite(value); }))
         throw std::invalid_argument("The line's values must be finite numbers");
+    m_first = first;
     m_values = std::move(values);
     m_maxima.rebuild(m_values);
 }
@@ -30,7 +31,7 @@ void ValueLine::setValues(std::vector<double> values)
 void ValueLine::paint(QPainter& painter, const ChartScale& bottom, const ChartScale& left, const QRect& plot) const
 {
     const auto groups = columnGroups(
-        m_values.size(), [](std::size_t index) { return double(index); }, bottom, plot);
+        m_values.size(), [this](std::size_t index) { return double(m_first + index); }, bottom, plot);
     if (groups.empty())
         return;
     // Rows far outside the plot are clipped anyway; kept near it, they stay within the painter's range.

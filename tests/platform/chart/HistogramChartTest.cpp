@@ -820,6 +820,21 @@ private slots:
         QVERIFY(passesNear(image, (left + right) / 2, 0, 2, isDark));
     }
 
+    // Values given from X = 10 on: the line stands over bars 10 to 12 only.
+    void theoryLineStartsAtItsFirstX()
+    {
+        StoredChart stored;
+        HistogramChart& chart = stored.chart;
+        chart.setExpectedValues({500, 500, 500}, 10);
+        QCOMPARE(chart.expectedValuesFirstX(), std::size_t(10));
+        chart.setOverlayVisible(Overlay::Theory, true);
+        const QImage image = rendered(chart);
+        for (const double x : {10.0, 11.0, 12.0})
+            QVERIFY(passesNear(image, pixelAt(chart, {x, 500}), 0, 3, isDark));
+        for (const double x : {5.0, 9.0, 14.0, 20.0})
+            QCOMPARE(topRowWhere(chart, image, pixelAt(chart, {x, 0}).x(), isDark), -1);
+    }
+
     void normalCurvePassesThroughItsValues()
     {
         StoredChart stored;

@@ -33,7 +33,7 @@ struct HistogramBar;
 //
 // Over the bars it can show what it is given, each overlay off until asked
 // for (with the chart focused, the keys T, N and S toggle them): a line of
-// values at X = 0, 1, ... (Theory), a curve of X (Normal), and lines of text
+// values at consecutive X (Theory), a curve of X (Normal), and lines of text
 // in a box in the plot's corner that covers the fewest bars (Statistics).
 // Values given stay until replaced, whether shown or not.
 //
@@ -73,10 +73,12 @@ public:
 
     [[nodiscard]] bool overlayVisible(Overlay overlay) const noexcept;
     void setOverlayVisible(Overlay overlay, bool visible);
-    // The line's values; one that is not a finite number is refused with
-    // std::invalid_argument and changes nothing. None: no line.
+    // The line's values, at X = first, first + 1, ...; one that is not a
+    // finite number is refused with std::invalid_argument and changes
+    // nothing. None: no line.
     [[nodiscard]] std::span<const double> expectedValues() const noexcept;
-    void setExpectedValues(std::vector<double> values);
+    [[nodiscard]] std::size_t expectedValuesFirstX() const noexcept;
+    void setExpectedValues(std::vector<double> values, std::size_t first = 0);
     // Must not throw; a value that is not finite breaks the curve. None: no curve.
     void setCurve(std::function<double(double x)> curve);
     // No line: no box.
