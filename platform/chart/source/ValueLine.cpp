@@ -34,14 +34,18 @@ void ValueLine::paint(QPainter& painter, const ChartScale& bottom, const ChartSc
         m_values.size(), [this](std::size_t index) { return double(m_first + index); }, bottom, plot);
     if (groups.empty())
         return;
-    // Rows far outside the plot are clipped anyway; kept near it, they stay within the painter's range.
+    // Points far outside the plot are clipped anyway; kept near it, they stay within the painter's range.
     const double lowestRow = plot.bottom() + double(plot.height());
     const double highestRow = plot.top() - double(plot.height());
+    const double leftmostColumn = plot.left() - double(plot.width());
+    const double rightmostColumn = plot.right() + double(plot.width());
     QPolygonF line;
     line.reserve(qsizetype(groups.size()));
     for (const ColumnGroup& group : groups) {
-        const double value = m_values[m_maxima.highest(m_values, group.first, group.next)];
-        line.append(QPointF(std::midpoint(double(group.from), double(group.to)),
+        // At the highest value's own X: the centre of its bar, even where the bar is cut by the plot's edge.
+        const std::size_t highest = m_maxima.highest(m_values, group.first, group.next);
+        const double value = m_values[highest];
+        line.append(QPointF(std::clamp(bottom.pixel(double(m_first + highest)), leftmostColumn, rightmostColumn),
                             std::clamp(left.pixel(value), highestRow, lowestRow)));
     }
     painter.setPen(QPen(chartLineColor, 2));
