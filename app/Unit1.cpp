@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "LawOverlays.h"
 #include "ui_Unit1.h"
 
 #include "platform/AvailableMemory.h"
@@ -12,8 +13,9 @@
 
 namespace {
 
-// What a chart point costs: its count, and a share of the series' index of maxima.
-constexpr std::uint64_t bytesPerPlottedPoint = 9;
+// What a chart point costs: its count and its expected count (where the law's is not 0), and a share of each
+// one's index of maxima.
+constexpr std::uint64_t bytesPerPlottedPoint = 17;
 
 // Line k of the listing: how many tosses showed k heads.
 QString countLine(std::size_t heads, std::uint64_t count)
@@ -104,6 +106,7 @@ void TForm1::Button5Click()
     const auto counts = m_tally.Tally();
     platform::requireMemoryFor(counts.size() * bytesPerPlottedPoint);
     Series1->clear();
+    showLawOf(*m_ui->Chart1, {}); // the old bars' law goes with them
     // One more than the highest head count, so the last bar stands one unit
     // short of the axis end.
     m_ui->Chart1->bottomAxis().setMaximum(static_cast<double>(counts.size()));
@@ -113,4 +116,5 @@ void TForm1::Button5Click()
         if (command.paintDue())
             command.keepResponsive();
     });
+    showLawOf(*m_ui->Chart1, counts);
 }

@@ -1,7 +1,7 @@
 // The chart with many points: loading them as a plot does (clear, then one
 // addPoint per point in ascending X) together with drawing the first frame,
-// into the same chart again and into a new one, and the frame alone. The
-// window's chart is 481 x 250 pixels.
+// into the same chart again and into a new one, with every overlay given and
+// shown, and the frame alone. The window's chart is 481 x 250 pixels.
 #include "chart/HistogramChart.h"
 
 #include <benchmark/benchmark.h>
@@ -50,6 +50,18 @@ struct ShownChart {
             series.addPoint(double(i), values[i], QString(), red);
     }
 
+    // Expected values as many as the points, a curve and a box, all shown.
+    void overlay(const std::vector<double>& values)
+    {
+        const double middle = double(values.size()) / 2;
+        chart.setExpectedValues(values);
+        chart.setCurve([middle](double x) { return 1e6 * std::exp(-std::pow((x - middle) / middle, 2)); });
+        chart.setTextBox({QStringLiteral("投擲次數 1,000,000"), QStringLiteral("平均數 500,000.12（理論 500,000）")});
+        for (const auto overlay :
+             {HistogramChart::Overlay::Theory, HistogramChart::Overlay::Normal, HistogramChart::Overlay::Statistics})
+            chart.setOverlayVisible(overlay, true);
+    }
+
     void draw()
     {
         chart.render(&frame);
@@ -94,6 +106,18 @@ void loadAndFirstFrameInNewChart(benchmark::State& state)
     }
 }
 
+void loadWithOverlaysAndFirstFrame(benchmark::State& state)
+{
+    const std::vector<double> values = bell(state.range(0));
+    ShownChart shown(state.range(0));
+    for (auto _ : state) {
+        shown.load(values);
+        shown.overlay(values);
+        shown.draw();
+    }
+    shown.count(state);
+}
+
 void frameAlone(benchmark::State& state)
 {
     ShownChart shown(state.range(0));
@@ -105,6 +129,7 @@ void frameAlone(benchmark::State& state)
 
 BENCHMARK(loadAndFirstFrame)->Arg(25)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(loadAndFirstFrameInNewChart)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(loadWithOverlaysAndFirstFrame)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(frameAlone)->Arg(25)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -93,6 +93,30 @@ private slots:
         QCOMPARE(series().count(), std::size_t(17));
     }
 
+    // The counts of 52 million slots would fit beside their counters (9 bytes
+    // a point), but not with the 8 bytes a point a plot sets aside for the
+    // expected counts: refused before the chart changes.
+    void plotWithoutRoomForTheExpectedCountsIsRefused()
+    {
+        type("Edit1", "16");
+        click("Button2");
+        click("Button1");
+        click("Button5");
+        const auto* chart = window().control<platform::HistogramChart>("Chart1");
+        const QStringList lines = chart->textBox();
+        type("Edit1", "52000000");
+        click("Button2");
+        click("Button1");
+        click("Button5");
+        QCOMPARE(takeReports(), QStringList{"Out of memory."});
+        QCOMPARE(series().count(), std::size_t(17));
+        QCOMPARE(chart->expectedValues().size(), std::size_t(17));
+        QCOMPARE(chart->textBox(), lines);
+        type("Edit1", "16"); // gives the counters' memory back
+        click("Button2");
+        QVERIFY(takeReports().isEmpty());
+    }
+
     // The text of fifty million lines would not fit: copying all of them,
     // or typing into them, is refused and leaves the clipboard and the lines as they were.
     void copyAndEditTooLargeAreRefusedAndChangeNothing_data()

@@ -2,12 +2,16 @@
 
 #include "CountListing.h"
 #include "FormDriver.h"
+#include "OverlayKeys.h"
+#include "StatisticsLines.h"
 #include "chart/HistogramChart.h"
 #include "platform/ErrorReport.h"
 #include "platform/ListingMemo.h"
 #include "platform/ProgressBar.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,6 +21,7 @@
 
 using platform::ErrorReport;
 using platform::HistogramChart;
+using Overlay = HistogramChart::Overlay;
 using platform::ProgressBar;
 
 class Unit1CommandsTest : public QObject {
@@ -51,6 +56,15 @@ private:
     {
         type("Edit2", count);
         click("Button4");
+    }
+
+    [[nodiscard]] QImage chartPicture() const { return chart().grab().toImage(); }
+
+    void plotTossesOf16(const QString& tosses)
+    {
+        startWith("16");
+        runTosses(tosses);
+        click("Button5");
     }
 
     // Gives a key to the window while a run is going on, as a person would.
@@ -335,6 +349,77 @@ private slots:
         runTosses("2147483647");
         QVERIFY(!m_form->isVisible());
         QVERIFY(sum(countsOf(listing())) < 2147483647U);
+    }
+
+    void overlaysTurnOnAndOffOverAPlot_data() { addOverlayKeyRows(); }
+
+    void overlaysTurnOnAndOffOverAPlot()
+    {
+        QFETCH(Overlay, overlay);
+        QFETCH(Qt::Key, key);
+        plotTossesOf16("1000");
+        QVERIFY(!chart().overlayVisible(overlay));
+        const QImage plotted = chartPicture();
+        // A click on the chart gives it the keys.
+        QTest::mouseClick(&chart(), Qt::LeftButton, {}, chart().plotRect().center());
+        QCOMPARE(QApplication::focusWidget(), &chart());
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QVERIFY(chart().overlayVisible(overlay));
+        QVERIFY(chartPicture() != plotted);
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QVERIFY(!chart().overlayVisible(overlay));
+        QCOMPARE(chartPicture(), plotted);
+        QVERIFY(m_reports.isEmpty());
+    }
+
+    void plotGivesTheChartTheLawBesideTheCounts()
+    {
+        plotTossesOf16("1000");
+        const auto listed = countsOf(listing());
+        const std::vector<std::uint64_t> counts(listed.begin(), listed.end());
+        QCOMPARE(chart().textBox(), statisticsLines(counts));
+        QCOMPARE(chart().textBox().first(), QStringLiteral("投擲次數 1,000"));
+        const auto expected = chart().expectedValues();
+        QCOMPARE(chart().expectedValuesFirstX(), std::size_t(0));
+        QCOMPARE(expected.size(), std::size_t(17));
+        QCOMPARE(expected[8], 1000.0 * 12870 / 65536); // C(16, 8) / 2^16 of the tosses
+        QCOMPARE(expected[0], 1000.0 / 65536);
+        QCOMPARE(expected[16], expected[0]);
+    }
+
+    void storedPointsShowNoOverlays()
+    {
+        const QImage stored = chartPicture();
+        for (const Qt::Key key : {Qt::Key_T, Qt::Key_N, Qt::Key_S})
+            QTest::keyClick(&chart(), key);
+        for (const Overlay overlay : {Overlay::Theory, Overlay::Normal, Overlay::Statistics})
+            QVERIFY(chart().overlayVisible(overlay));
+        QCOMPARE(chartPicture(), stored);
+        QVERIFY(chart().expectedValues().empty());
+        QVERIFY(chart().textBox().isEmpty());
+    }
+
+    void laterPlotsKeepTheChosenOverlays()
+    {
+        plotTossesOf16("1000");
+        QTest::keyClick(&chart(), Qt::Key_T);
+        QTest::keyClick(&chart(), Qt::Key_S);
+        const QImage first = chartPicture();
+        startWith("4");
+        runTosses("10");
+        click("Button5");
+        QVERIFY(chart().overlayVisible(Overlay::Theory));
+        QVERIFY(!chart().overlayVisible(Overlay::Normal));
+        QVERIFY(chart().overlayVisible(Overlay::Statistics));
+        QCOMPARE(chart().expectedValues().size(), std::size_t(5));
+        QCOMPARE(chart().textBox().first(), QStringLiteral("投擲次數 10"));
+        QVERIFY(chartPicture() != first);
+        // A plot the axis refuses leaves the chart empty, without the old law.
+        chart().bottomAxis().setRange(30, 40);
+        click("Button5");
+        QCOMPARE(m_reports, QStringList{"Axis Maximum Value must be >= Minimum."});
+        QVERIFY(chart().expectedValues().empty());
+        QVERIFY(chart().textBox().isEmpty());
     }
 };
 

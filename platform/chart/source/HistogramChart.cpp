@@ -3,9 +3,13 @@
 #include "ChartLayout.h"
 #include "ChartScale.h"
 #include "ChartStyle.h"
+#include "CurveLine.h"
 #include "HistogramBars.h"
 #include "NiceNumbers.h"
+#include "TextBox.h"
+#include "ValueLine.h"
 
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,6 +18,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
@@ -53,6 +58,16 @@ struct HistogramChart::Drag {
     bool moved = false;
 };
 
+// What the overlays show, and which are shown.
+struct HistogramChart::Overlays {
+    std::array<bool, 3> visible{};
+    ValueLine expected;
+    std::function<double(double)> curve;
+    QStringList textLines;
+
+    [[nodiscard]] bool shows(Overlay overlay) const { return visible[static_cast<std::size_t>(overlay)]; }
+};
+
 HistogramChart::HistogramChart(QWidget* parent)
     : QWidget(parent)
     , m_bottomAxis([this] { requestRepaint(); })
@@ -62,7 +77,10 @@ HistogramChart::HistogramChart(QWidget* parent)
         requestRepaint();
     })
     , m_rubberBand(new QRubberBand(QRubberBand::Rectangle, this))
+    , m_overlays(std::make_unique<Overlays>())
 {
+    // Taking the focus by Tab would put the chart among the window's controls; a click is enough for its keys.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 HistogramChart::~HistogramChart() = default;
@@ -133,6 +151,50 @@ void HistogramChart::setStoredYValues(const QString& values)
     }
 }
 
+bool HistogramChart::overlayVisible(Overlay overlay) const noexcept
+{
+    return m_overlays->shows(overlay);
+}
+
+void HistogramChart::setOverlayVisible(Overlay overlay, bool visible)
+{
+    m_overlays->visible[static_cast<std::size_t>(overlay)] = visible;
+    requestRepaint();
+}
+
+std::span<const double> HistogramChart::expectedValues() const noexcept
+{
+    return m_overlays->expected.values();
+}
+
+std::size_t HistogramChart::expectedValuesFirstX() const noexcept
+{
+    return m_overlays->expected.first();
+}
+
+void HistogramChart::setExpectedValues(std::vector<double> values, std::size_t first)
+{
+    m_overlays->expected.setValues(first, std::move(values));
+    requestRepaint();
+}
+
+void HistogramChart::setCurve(std::function<double(double x)> curve)
+{
+    m_overlays->curve = std::move(curve);
+    requestRepaint();
+}
+
+QStringList HistogramChart::textBox() const
+{
+    return m_overlays->textLines;
+}
+
+void HistogramChart::setTextBox(const QStringList& lines)
+{
+    m_overlays->textLines = lines;
+    requestRepaint();
+}
+
 QRect HistogramChart::plotRect()
 {
     return currentLayout().plot();
@@ -183,7 +245,9 @@ void HistogramChart::paintEvent(QPaintEvent*)
         painter.fillRect(plot, chartPlotColor);
         paintAxes(painter, layout);
         painter.setClipRect(plot);
-        paintHistogramBars(painter, m_series, layout.bottomScale(), layout.leftScale(), plot);
+        const auto bars = histogramBars(m_series, layout.bottomScale(), layout.leftScale(), plot);
+        paintHistogramBars(painter, m_series, bars);
+        paintOverlays(painter, layout, bars);
         painter.setClipping(false);
         painter.setPen(chartFrameColor);
         painter.drawRect(plot.adjusted(0, 0, -1, -1));
@@ -222,6 +286,40 @@ void HistogramChart::paintAxes(QPainter& painter, const ChartLayout& layout) con
         painter.setPen(textColor);
         painter.drawText(QRect(0, y - labelHeight / 2, labelsRight, labelHeight), Qt::AlignRight | Qt::AlignVCenter,
                          tick.label);
+    }
+}
+
+// Lines over the bars, the box over everything.
+void HistogramChart::paintOverlays(QPainter& painter, const ChartLayout& layout,
+                                   const std::vector<HistogramBar>& bars) const
+{
+    const Overlays& overlays = *m_overlays;
+    const QRect plot = layout.plot();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (overlays.shows(Overlay::Theory))
+        overlays.expected.paint(painter, layout.bottomScale(), layout.leftScale(), plot);
+    if (overlays.shows(Overlay::Normal))
+        paintCurve(painter, overlays.curve, layout.bottomScale(), layout.leftScale(), plot);
+    painter.restore();
+    if (overlays.shows(Overlay::Statistics)) {
+        const TextBox box(overlays.textLines, fontMetrics());
+        box.paint(painter, box.placeIn(plot, bars), palette().windowText().color());
+    }
+}
+
+void HistogramChart::keyPressEvent(QKeyEvent* event)
+{
+    const auto toggle = [this](Overlay overlay) { setOverlayVisible(overlay, !overlayVisible(overlay)); };
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_T: toggle(Overlay::Theory); break;
+    case Qt::Key_N: toggle(Overlay::Normal); break;
+    case Qt::Key_S: toggle(Overlay::Statistics); break;
+    default: QWidget::keyPressEvent(event);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "ChartNumber.h"
 
 #include "MouseDrag.h"
+#include "OverlayKeys.h"
 #include "RedPixels.h"
 
 #include <QImage>
@@ -17,6 +18,7 @@
 using platform::ChartAxis;
 using platform::HistogramChart;
 using platform::HistogramSeries;
+using Overlay = HistogramChart::Overlay;
 
 namespace {
 
@@ -152,6 +154,78 @@ bool showsRed(HistogramChart& chart, const QImage& image)
 bool higher(QPoint top, QPoint other)
 {
     return top.y() < other.y();
+}
+
+// The theory line and the text are near black, apart from the bars' reds and the greys of grid and frame.
+bool isDark(QRgb pixel)
+{
+    return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 100;
+}
+
+// The curve's dark blue, as told apart from black, red and grey.
+bool isCurveBlue(QRgb pixel)
+{
+    return qBlue(pixel) > 110 && qRed(pixel) < 60 && qGreen(pixel) < 110;
+}
+
+// The top row of the plot's column `x` whose pixel passes `test`, or -1.
+int topRowWhere(HistogramChart& chart, const QImage& image, int x, bool (*test)(QRgb))
+{
+    const QRect plot = chart.plotRect().adjusted(1, 1, -1, -1);
+    for (int y = plot.top(); y <= plot.bottom(); ++y)
+        if (test(image.pixel(x, y)))
+            return y;
+    return -1;
+}
+
+// Whether some pixel passing `test` lies within `rows` of `point`'s row in a
+// column within `columns` of its column: a dashed curve leaves gaps.
+bool passesNear(const QImage& image, QPoint point, int columns, int rows, bool (*test)(QRgb))
+{
+    for (int x = point.x() - columns; x <= point.x() + columns; ++x)
+        for (int y = point.y() - rows; y <= point.y() + rows; ++y)
+            if (image.rect().contains(x, y) && test(image.pixel(x, y)))
+                return true;
+    return false;
+}
+
+bool anyDarkIn(const QImage& image, const QRect& area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (isDark(image.pixel(x, y)))
+                return true;
+    return false;
+}
+
+// The quarters of the plot, inside its frame: top right, top left, bottom right, bottom left.
+QList<QRect> plotQuarters(HistogramChart& chart)
+{
+    const QRect plot = chart.plotRect().adjusted(2, 2, -2, -2);
+    const QPoint centre = plot.center();
+    return {QRect(QPoint(centre.x() + 1, plot.top()), QPoint(plot.right(), centre.y())), QRect(plot.topLeft(), centre),
+            QRect(centre + QPoint(1, 1), plot.bottomRight()),
+            QRect(QPoint(plot.left(), centre.y() + 1), QPoint(centre.x(), plot.bottom()))};
+}
+
+// Expected counts of 16 coins among 4,000 tosses, rounded: a bell that the bars need not follow.
+std::vector<double> bellOf16()
+{
+    return {0.06, 1, 7.3, 34, 111, 267, 489, 699, 786, 699, 489, 267, 111, 34, 7.3, 1, 0.06};
+}
+
+QStringList giveOverlaysText()
+{
+    return {QStringLiteral("投擲次數 1,000"), QStringLiteral("χ² = 12.3，自由度 12，p = 0.42")};
+}
+
+// Every overlay given something to show: a line and a curve near the stored points.
+void giveOverlays(HistogramChart& chart)
+{
+    chart.setExpectedValues({628, 624, 535, 411, 412, 308, 287, 284, 291, 224, 170, 132, 210,
+                             215, 294, 215, 190, 116, 46,  37,  43,  42,  50,  144, 252});
+    chart.setCurve([](double x) { return 600 * std::exp(-(x - 12) * (x - 12) / 18); });
+    chart.setTextBox(giveOverlaysText());
 }
 
 QString refusal(const std::function<void()>& change)
@@ -715,6 +789,157 @@ private slots:
         QVERIFY2(peak.y() < chart.plotRect().top() + 5, "the peak reaches the top");
         QCOMPARE(std::count_if(tops.begin(), tops.end(), [&](QPoint top) { return top.y() == peak.y(); }), 1);
         QVERIFY(std::abs(valueAt(chart, peak).x() - peakIndex) <= pixelSize(chart).x());
+    }
+
+    void overlaysAreOffUntilTheirKeysToggleThem_data() { addOverlayKeyRows(); }
+
+    void overlaysAreOffUntilTheirKeysToggleThem()
+    {
+        QFETCH(Overlay, overlay);
+        QFETCH(Qt::Key, key);
+        StoredChart plain;
+        StoredChart stored;
+        HistogramChart& chart = stored.chart;
+        giveOverlays(chart);
+        QCOMPARE(chart.focusPolicy(), Qt::ClickFocus);
+        for (const Overlay each : {Overlay::Theory, Overlay::Normal, Overlay::Statistics})
+            QVERIFY(!chart.overlayVisible(each));
+        const QImage off = rendered(plain.chart);
+        QCOMPARE(rendered(chart), off);
+
+        QTest::keyClick(&chart, key);
+        QVERIFY(chart.overlayVisible(overlay));
+        for (const Overlay each : {Overlay::Theory, Overlay::Normal, Overlay::Statistics})
+            QCOMPARE(chart.overlayVisible(each), each == overlay);
+        QVERIFY(rendered(chart) != off);
+
+        QTest::keyClick(&chart, key);
+        QVERIFY(!chart.overlayVisible(overlay));
+        QCOMPARE(rendered(chart), off);
+
+        // Nothing given, nothing shown.
+        plain.chart.setOverlayVisible(overlay, true);
+        QCOMPARE(rendered(plain.chart), off);
+    }
+
+    void theoryLinePassesThroughTheExpectedValues()
+    {
+        HistogramChart chart;
+        chart.resize(481, 250);
+        chart.setBottomAxisMaximum(17);
+        const std::vector<std::uint64_t> counts{0, 2, 9, 30, 100, 280, 500, 680, 800, 700, 470, 260, 120, 30, 8, 1, 0};
+        chart.series().appendCounts(counts, red);
+        chart.setExpectedValues(bellOf16());
+        chart.setOverlayVisible(Overlay::Theory, true);
+        const QImage image = rendered(chart);
+        const int markerRows = 5; // a marker's top above the line's middle
+        for (const int heads : {2, 5, 8, 10, 13}) {
+            const QPoint expected = pixelAt(chart, {double(heads), bellOf16()[std::size_t(heads)]});
+            const int top = topRowWhere(chart, image, expected.x(), isDark);
+            QVERIFY2(
+                top >= expected.y() - markerRows && top <= expected.y() + 1,
+                qPrintable(
+                    QStringLiteral("heads %1: line at row %2, expected %3").arg(heads).arg(top).arg(expected.y())));
+        }
+        // Between bar centres the line runs from one value to the next.
+        const QPoint left = pixelAt(chart, {6, 489});
+        const QPoint right = pixelAt(chart, {7, 699});
+        QVERIFY(passesNear(image, (left + right) / 2, 0, 2, isDark));
+    }
+
+    // Values given from X = 10 on: the line stands over bars 10 to 12 only.
+    void theoryLineStartsAtItsFirstX()
+    {
+        StoredChart stored;
+        HistogramChart& chart = stored.chart;
+        chart.setExpectedValues({500, 500, 500}, 10);
+        QCOMPARE(chart.expectedValuesFirstX(), std::size_t(10));
+        chart.setOverlayVisible(Overlay::Theory, true);
+        const QImage image = rendered(chart);
+        for (const double x : {10.0, 11.0, 12.0})
+            QVERIFY(passesNear(image, pixelAt(chart, {x, 500}), 0, 3, isDark));
+        for (const double x : {5.0, 9.0, 14.0, 20.0})
+            QCOMPARE(topRowWhere(chart, image, pixelAt(chart, {x, 0}).x(), isDark), -1);
+    }
+
+    void normalCurvePassesThroughItsValues()
+    {
+        StoredChart stored;
+        HistogramChart& chart = stored.chart;
+        giveOverlays(chart);
+        chart.setOverlayVisible(Overlay::Normal, true);
+        const QImage image = rendered(chart);
+        for (const double x : {4.5, 9.0, 12.0, 15.5, 20.0}) {
+            const QPoint expected = pixelAt(chart, {x, 600 * std::exp(-(x - 12) * (x - 12) / 18)});
+            QVERIFY2(passesNear(image, expected, 6, 3, isCurveBlue), qPrintable(QStringLiteral("x = %1").arg(x)));
+        }
+        QVERIFY(!passesNear(image, pixelAt(chart, {12, 300}), 6, 3, isCurveBlue));
+    }
+
+    void textBoxTakesTheCornerCoveringTheFewestBars_data()
+    {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<int>("corner"); // of plotQuarters()
+        const QList<double> tall(12, 1000);
+        const QList<double> low(12, 100);
+        QTest::newRow("tall on the left") << tall + low << 0;
+        QTest::newRow("tall on the right") << low + tall << 1;
+        QTest::newRow("hanging deep on the left") << QList<double>(12, -1000) + QList<double>(12, -100) << 2;
+        QTest::newRow("hanging deep on the right") << QList<double>(12, -100) + QList<double>(12, -1000) << 3;
+        QTest::newRow("even: the first corner") << QList<double>(24, 1000) << 0;
+    }
+
+    void textBoxTakesTheCornerCoveringTheFewestBars()
+    {
+        QFETCH(QList<double>, values);
+        QFETCH(int, corner);
+        HistogramChart chart;
+        chart.resize(481, 250);
+        chart.setBottomAxisMaximum(24);
+        for (const double value : values)
+            chart.series().addPoint(double(chart.series().count()), value, {}, red);
+        // Short lines, so that the box stays within a quarter of the plot.
+        const QStringList lines{QStringLiteral("投擲 1,000"), QStringLiteral("p = 0.42")};
+        chart.setTextBox(lines);
+        const QList<QRect> quarters = plotQuarters(chart);
+        for (const QRect& quarter : quarters)
+            QVERIFY(!anyDarkIn(rendered(chart), quarter));
+        chart.setOverlayVisible(Overlay::Statistics, true);
+        const QImage image = rendered(chart);
+        for (int quarter = 0; quarter < quarters.size(); ++quarter)
+            QVERIFY2(anyDarkIn(image, quarters[quarter]) == (quarter == corner),
+                     qPrintable(QStringLiteral("quarter %1").arg(quarter)));
+        QCOMPARE(chart.textBox(), lines);
+    }
+
+    // A frame of a million points draws, per pixel column, the highest of each
+    // overlay's values there, as it does for the bars.
+    void drawsEveryOverlayOverAMillionPoints()
+    {
+        HistogramChart chart;
+        chart.resize(481, 250);
+        const std::size_t count = 1'000'000;
+        chart.setBottomAxisMaximum(double(count));
+        std::vector<std::uint64_t> counts(count, 10);
+        counts[123'457] = 1000;
+        chart.series().appendCounts(counts, red);
+        std::vector<double> expected(count, 5);
+        expected[400'001] = 800;
+        chart.setExpectedValues(std::move(expected));
+        chart.setCurve([](double x) { return 900 * std::exp(-(x - 300'000) * (x - 300'000) / 2e9); });
+        chart.setTextBox(giveOverlaysText());
+        for (const Overlay overlay : {Overlay::Theory, Overlay::Normal, Overlay::Statistics})
+            chart.setOverlayVisible(overlay, true);
+        const QImage image = rendered(chart);
+        QVERIFY(paintedWhole(image));
+        const QPoint peak = pixelAt(chart, {123'457, 1000});
+        QVERIFY(passesNear(image, peak + QPoint(0, 2), 1, 2, isRed));
+        const QPoint expectedPeak = pixelAt(chart, {400'001, 800});
+        QVERIFY(passesNear(image, expectedPeak, 1, 3, isDark));
+        QVERIFY(passesNear(image, pixelAt(chart, {500'000, 5}), 1, 3, isDark));
+        QVERIFY(passesNear(image, pixelAt(chart, {300'000, 900}), 6, 3, isCurveBlue));
+        // The box's text, in the top right: the bars are low there and the lines run elsewhere.
+        QVERIFY(anyDarkIn(image, plotQuarters(chart)[0]));
     }
 };
 

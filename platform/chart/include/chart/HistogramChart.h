@@ -5,16 +5,21 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
+#include <vector>
 
 class QRubberBand;
 
 namespace platform {
 
 class ChartLayout;
+struct HistogramBar;
 
 // A flat histogram chart drawn with QPainter: a one-line title centred above
 // the plot, a bottom axis that keeps the range it is given, a value axis from
@@ -28,6 +33,12 @@ class ChartLayout;
 // The wheel zooms the bottom axis around the value under the pointer, and a
 // double click restores the view as the drag up and to the left does.
 //
+// Over the bars it can show what it is given, each overlay off until asked
+// for (with the chart focused, the keys T, N and S toggle them): a line of
+// values at consecutive X (Theory), a curve of X (Normal), and lines of text
+// in a box in the plot's corner that covers the fewest bars (Statistics).
+// Values given stay until replaced, whether shown or not.
+//
 // The properties let the layout file carry the chart's settings and its
 // stored points.
 class HistogramChart : public QWidget {
@@ -40,6 +51,9 @@ class HistogramChart : public QWidget {
     Q_PROPERTY(QString storedYValues READ storedYValues WRITE setStoredYValues)
 
 public:
+    enum class Overlay { Theory, Normal, Statistics };
+    Q_ENUM(Overlay)
+
     explicit HistogramChart(QWidget* parent = nullptr);
     ~HistogramChart() override;
 
@@ -59,6 +73,20 @@ public:
     [[nodiscard]] QString storedYValues() const;
     void setStoredYValues(const QString& values);
 
+    [[nodiscard]] bool overlayVisible(Overlay overlay) const noexcept;
+    void setOverlayVisible(Overlay overlay, bool visible);
+    // The line's values, at X = first, first + 1, ...; one that is not a
+    // finite number is refused with std::invalid_argument and changes
+    // nothing. None: no line.
+    [[nodiscard]] std::span<const double> expectedValues() const noexcept;
+    [[nodiscard]] std::size_t expectedValuesFirstX() const noexcept;
+    void setExpectedValues(std::vector<double> values, std::size_t first = 0);
+    // Must not throw; a value that is not finite breaks the curve. None: no curve.
+    void setCurve(std::function<double(double x)> curve);
+    // No line: no box.
+    [[nodiscard]] QStringList textBox() const;
+    void setTextBox(const QStringList& lines);
+
     // The plot's frame in the widget: the bottom axis's range spans its
     // columns left() to right(), the value axis's its rows bottom() to top().
     [[nodiscard]] QRect plotRect();
@@ -70,6 +98,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Range {
@@ -77,11 +106,13 @@ private:
         double maximum;
     };
     struct Drag;
+    struct Overlays;
 
     void requestRepaint();
     [[nodiscard]] ChartLayout currentLayout();
     void followPoints();
     void paintAxes(QPainter& painter, const ChartLayout& layout) const;
+    void paintOverlays(QPainter& painter, const ChartLayout& layout, const std::vector<HistogramBar>& bars) const;
     void rememberInitialView();
     void leaveInitialView();
     void zoomTo(QPoint corner);
@@ -101,6 +132,7 @@ private:
     bool m_repaintRequested = false;
     std::unique_ptr<Drag> m_drag; // while a drag is under way
     QRubberBand* m_rubberBand;
+    std::unique_ptr<Overlays> m_overlays;
 };
 
 } // namespace platform

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ChartScale.h"
+
+#include <QPainter>
+#include <QRect>
+
+#include <functional>
+
+namespace platform {
+
+// A function of X drawn as a smooth dashed line over the plot, sampled once
+// per pixel column; where it gives no finite value the line breaks. The
+// function must not throw.
+void paintCurve(QPainter& painter, const std::function<double(double)>& curve, const ChartScale& bottom,
+                const ChartScale& left, const QRect& plot);
+
+} // namespace platform

@@ -1,0 +1,45 @@
+#include "StatisticsLines.h"
+
+#include <QTest>
+
+#include <cstdint>
+#include <vector>
+
+class StatisticsLinesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void describesTheTallyBesideTheLaw_data()
+    {
+        QTest::addColumn<std::vector<std::uint64_t>>("tally");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("as the law expects") << std::vector<std::uint64_t>{1, 4, 6, 4, 1}
+                                            << QStringList{"投擲次數 16", "平均數 2.00（理論 2）",
+                                                           "標準差 1.03（理論 1）", "χ² = 0，自由度 2，p = 1.0"};
+        QTest::newRow("no tosses") << std::vector<std::uint64_t>{0, 0, 0}
+                                   << QStringList{"投擲次數 0", "平均數 —（理論 1）", "標準差 —（理論 0.71）",
+                                                  "χ² = —"};
+        QTest::newRow("one toss") << std::vector<std::uint64_t>{0, 1, 0}
+                                  << QStringList{"投擲次數 1", "平均數 1.00（理論 1）", "標準差 —（理論 0.71）",
+                                                 "χ² = —"}; // too few tosses to pool
+        // 1,234 tosses of 10 coins, all with 5 heads: χ² = 3,780.35 over 9 pools.
+        std::vector<std::uint64_t> allFive(11, 0);
+        allFive[5] = 1234;
+        QTest::newRow("far from the law") << allFive
+                                          << QStringList{"投擲次數 1,234", "平均數 5.00（理論 5）",
+                                                         "標準差 0.00（理論 1.58）", "χ² = 3,780，自由度 8，p < 0.001"};
+        QTest::newRow("no coins") << std::vector<std::uint64_t>{7}
+                                  << QStringList{"投擲次數 7", "平均數 0.00（理論 0）", "標準差 0.00（理論 0）",
+                                                 "χ² = —"};
+    }
+
+    void describesTheTallyBesideTheLaw()
+    {
+        QFETCH(std::vector<std::uint64_t>, tally);
+        QFETCH(QStringList, lines);
+        QCOMPARE(statisticsLines(tally), lines);
+    }
+};
+
+QTEST_MAIN(StatisticsLinesTest)
+#include "StatisticsLinesTest.moc"
