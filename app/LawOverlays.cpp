@@ -8,30 +8,38 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
-void showLawOf(platform::HistogramChart& chart, std::span<const std::uint64_t> tally)
+LawOverlays lawOverlaysOf(std::span<const std::uint64_t> tally)
 {
-    // The old values go first: the new ones may need their memory.
-    chart.setExpectedValues({});
-    chart.setCurve({});
-    chart.setTextBox({});
+    LawOverlays overlays;
     if (tally.empty())
-        return;
+        return overlays;
     const statistics::BinomialLaw law(std::int64_t(tally.size()) - 1);
     const std::uint64_t tosses = statistics::tossCount(tally);
     // Beyond the law's non-zero heads every expectation is 0: the line stands where the law has values.
     const statistics::HeadsRange heads = law.nonZeroHeads();
-    chart.setExpectedValues(law.expectedCounts(tosses, heads.first, std::size_t(heads.last - heads.first + 1)),
-                            std::size_t(heads.first));
-    // N(n/2, n/4) over bars of width 1: N · density. Without coins there is no spread, and no curve.
-    const double mean = law.mean();
-    const double deviation = law.standardDeviation();
-    if (deviation > 0) {
-        const double height = double(tosses) / (deviation * std::sqrt(2 * std::numbers::pi));
-        chart.setCurve([mean, deviation, height](double x) {
+    overlays.expectedCounts = law.expectedCounts(tosses, heads.first, std::size_t(heads.last - heads.first + 1));
+    overlays.firstHeads = std::size_t(heads.first);
+    // N(n/2, n/4) over bars of width 1: N · density.
+    overlays.mean = law.mean();
+    overlays.deviation = law.standardDeviation();
+    overlays.curveHeight = double(tosses) / (overlays.deviation * std::sqrt(2 * std::numbers::pi));
+    overlays.lines = statisticsLines(tally);
+    return overlays;
+}
+
+void showLawOverlays(platform::HistogramChart& chart, LawOverlays overlays)
+{
+    chart.setExpectedValues({});
+    chart.setCurve({});
+    chart.setTextBox({});
+    chart.setExpectedValues(std::move(overlays.expectedCounts), overlays.firstHeads);
+    if (overlays.deviation > 0) {
+        chart.setCurve([mean = overlays.mean, deviation = overlays.deviation, height = overlays.curveHeight](double x) {
             const double z = (x - mean) / deviation;
             return height * std::exp(-z * z / 2);
         });
     }
-    chart.setTextBox(statisticsLines(tally));
+    chart.setTextBox(overlays.lines);
 }

@@ -1,14 +1,34 @@
 #pragma once
 
+#include <QStringList>
+
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace platform {
 class HistogramChart;
 }
 
-// Gives the chart the binomial law beside the counts of a tally it plots
-// (slot k: the tosses that showed k heads): the expected counts at X = k (where the law has values), the
-// normal curve of the same mean and spread scaled to the tosses, and the
-// statistics box's lines. An empty tally (no experiment) gives nothing to show.
-void showLawOf(platform::HistogramChart& chart, std::span<const std::uint64_t> tally);
+// The binomial law beside the counts of a tally (slot k: the tosses that
+// showed k heads), as the chart shows it: the expected counts at X = k
+// (where the law has values), the normal curve of the same mean and spread
+// scaled to the tosses, and the statistics box's lines. Worked out apart
+// from the chart, so that half a billion slots can be read on another thread
+// while the window paints.
+struct LawOverlays {
+    std::vector<double> expectedCounts;
+    std::size_t firstHeads = 0;
+    double mean = 0;
+    double deviation = 0; // 0 without coins: no spread, no curve
+    double curveHeight = 0;
+    QStringList lines;
+};
+
+// An empty tally (no experiment) gives nothing to show.
+[[nodiscard]] LawOverlays lawOverlaysOf(std::span<const std::uint64_t> tally);
+
+// Replaces what the chart shows of the law; the old values go first, so that
+// the new ones may take their memory.
+void showLawOverlays(platform::HistogramChart& chart, LawOverlays overlays);

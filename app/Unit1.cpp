@@ -9,7 +9,9 @@
 #include "platform/LongCommand.h"
 #include "platform/ReturnKeyClick.h"
 
+#include <chrono>
 #include <climits>
+#include <future>
 
 namespace {
 
@@ -106,7 +108,7 @@ void TForm1::Button5Click()
     const auto counts = m_tally.Tally();
     platform::requireMemoryFor(counts.size() * bytesPerPlottedPoint);
     Series1->clear();
-    showLawOf(*m_ui->Chart1, {}); // the old bars' law goes with them
+    showLawOverlays(*m_ui->Chart1, {}); // the old bars' law goes with them
     // One more than the highest head count, so the last bar stands one unit
     // short of the axis end.
     m_ui->Chart1->bottomAxis().setMaximum(static_cast<double>(counts.size()));
@@ -116,5 +118,11 @@ void TForm1::Button5Click()
         if (command.paintDue())
             command.keepResponsive();
     });
-    showLawOf(*m_ui->Chart1, counts);
+    // Reading half a billion slots for the statistics takes seconds: they
+    // are worked out on another thread while the window paints. Input is
+    // held meanwhile, so the tally stays as it is.
+    auto overlays = std::async(std::launch::async, lawOverlaysOf, counts);
+    while (overlays.wait_for(std::chrono::milliseconds(16)) != std::future_status::ready)
+        command.keepResponsive();
+    showLawOverlays(*m_ui->Chart1, overlays.get());
 }
