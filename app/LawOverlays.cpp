@@ -31,15 +31,13 @@ LawOverlays lawOverlaysOf(std::span<const std::uint64_t> tally)
 
 void showLawOverlays(platform::HistogramChart& chart, LawOverlays overlays)
 {
-    chart.setExpectedValues({});
-    chart.setCurve({});
-    chart.setTextBox({});
     chart.setExpectedValues(std::move(overlays.expectedCounts), overlays.firstHeads);
-    if (overlays.deviation > 0) {
+    if (overlays.deviation > 0)
         chart.setCurve([mean = overlays.mean, deviation = overlays.deviation, height = overlays.curveHeight](double x) {
             const double z = (x - mean) / deviation;
             return height * std::exp(-z * z / 2);
         });
-    }
+    else
+        chart.setCurve({});
     chart.setTextBox(overlays.lines);
 }

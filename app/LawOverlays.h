@@ -29,6 +29,6 @@ struct LawOverlays {
 // An empty tally (no experiment) gives nothing to show.
 [[nodiscard]] LawOverlays lawOverlaysOf(std::span<const std::uint64_t> tally);
 
-// Replaces what the chart shows of the law; the old values go first, so that
-// the new ones may take their memory.
+// Replaces what the chart shows of the law. Showing the empty overlays
+// first lets a plot free the old values before it makes the new ones.
 void showLawOverlays(platform::HistogramChart& chart, LawOverlays overlays);

@@ -2,7 +2,6 @@
 
 #include "platform/LongCommand.h"
 
-#include <chrono>
 #include <functional>
 
 class QWidget;
@@ -22,7 +21,6 @@ public:
 
 private:
     LongCommand m_command;
-    std::chrono::steady_clock::time_point m_shown;
     std::function<bool()> m_stillWanted;
 };
 
