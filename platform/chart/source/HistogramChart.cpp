@@ -360,21 +360,9 @@ void HistogramChart::paintOverlays(QPainter& painter, const ChartLayout& layout,
     }
 }
 
-bool HistogramChart::overlayHasContent(Overlay overlay) const
-{
-    switch (overlay) {
-    case Overlay::Theory: return !m_overlays->expected.values().empty();
-    case Overlay::Normal: return bool(m_overlays->curve);
-    case Overlay::Statistics: return !m_overlays->textLines.isEmpty();
-    }
-    return false;
-}
-
-// A key turns on only what there is to show, so that it never seems to do nothing.
 void HistogramChart::toggleOverlay(Overlay overlay)
 {
-    if (overlayVisible(overlay) || overlayHasContent(overlay))
-        setOverlayVisible(overlay, !overlayVisible(overlay));
+    setOverlayVisible(overlay, !overlayVisible(overlay));
 }
 
 // A frame around the cursor's bar, in the highlight colour, wide enough to

@@ -184,25 +184,22 @@ private slots:
         QCOMPARE(QApplication::activePopupWidget(), nullptr);
     }
 
-    void overlayKeysTurnOnOnlyWhatHasSomethingToShow()
+    void overlayChangesAreSignalled()
     {
         ShownChart shown;
         HistogramChart& chart = shown.chart;
         QSignalSpy changes(&chart, &HistogramChart::overlayVisibilityChanged);
         QTest::keyClick(&chart, Qt::Key_T);
-        QVERIFY(!chart.overlayVisible(Overlay::Theory));
-        QCOMPARE(changes.count(), 0);
-
-        chart.setExpectedValues({10, 40, 90, 40, 10});
+        chart.setOverlayVisible(Overlay::Theory, true); // no change
+        chart.setOverlayVisible(Overlay::Statistics, true);
         QTest::keyClick(&chart, Qt::Key_T);
-        QVERIFY(chart.overlayVisible(Overlay::Theory));
-        // Once on, a key turns it off even when its values are gone.
-        chart.setExpectedValues({});
-        QTest::keyClick(&chart, Qt::Key_T);
-        QVERIFY(!chart.overlayVisible(Overlay::Theory));
-        QCOMPARE(changes.count(), 2);
-        QCOMPARE(changes.at(0).at(1).toBool(), true);
-        QCOMPARE(changes.at(1).at(1).toBool(), false);
+        QCOMPARE(changes.count(), 3);
+        const std::pair<Overlay, bool> expected[] = {
+            {Overlay::Theory, true}, {Overlay::Statistics, true}, {Overlay::Theory, false}};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(changes.at(i).at(0).value<Overlay>(), expected[i].first);
+            QCOMPARE(changes.at(i).at(1).toBool(), expected[i].second);
+        }
     }
 };
 

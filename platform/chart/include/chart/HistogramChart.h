@@ -34,8 +34,7 @@ struct HistogramBar;
 // double click restores the view as the drag up and to the left does.
 //
 // Over the bars it can show what it is given, each overlay off until asked
-// for (with the chart focused, the keys T, N and S toggle an overlay that has
-// something to show): a line of values at consecutive X (Theory), a curve of
+// for (with the chart focused, the keys T, N and S toggle them): a line of values at consecutive X (Theory), a curve of
 // X (Normal), and lines of text in a box in the plot's corner that covers the
 // fewest bars (Statistics). Values given stay until replaced, whether shown
 // or not.
@@ -143,7 +142,6 @@ private:
     void zoomTo(QPoint corner);
     void scrollBy(QPoint offset);
     void toggleOverlay(Overlay overlay);
-    [[nodiscard]] bool overlayHasContent(Overlay overlay) const;
     void paintCursor(QPainter& painter, const std::vector<HistogramBar>& bars) const;
     void showToolTipAt(QPoint position);
     void moveCursor(int key);
