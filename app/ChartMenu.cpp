@@ -35,21 +35,17 @@ QImage pictureOf(QWidget& chart)
 ChartMenu::ChartMenu(platform::HistogramChart& chart)
     : m_chart(chart)
 {
-    const struct {
-        const char* text;
-        Qt::Key key;
-        Overlay overlay;
-    } overlays[] = {{"理論分配(&T)", Qt::Key_T, Overlay::Theory},
-                    {"常態近似(&N)", Qt::Key_N, Overlay::Normal},
-                    {"統計量(&S)", Qt::Key_S, Overlay::Statistics}};
-    for (const auto& each : overlays) {
-        QAction* item = addItem(QString::fromUtf8(each.text), each.key);
+    // The chart's own keys T, N and S toggle the overlays too; as shortcuts they would take the keys from the
+    // menu's mnemonics while it is open.
+    const std::pair<const char*, Overlay> overlays[] = {
+        {"理論分配(&T)", Overlay::Theory}, {"常態近似(&N)", Overlay::Normal}, {"統計量(&S)", Overlay::Statistics}};
+    for (const auto& [text, overlay] : overlays) {
+        QAction* item = addItem(QString::fromUtf8(text), QKeySequence());
         item->setCheckable(true);
-        item->setChecked(chart.overlayVisible(each.overlay));
-        connect(item, &QAction::toggled, &chart,
-                [&chart, overlay = each.overlay](bool on) { chart.setOverlayVisible(overlay, on); });
+        item->setChecked(chart.overlayVisible(overlay));
+        connect(item, &QAction::toggled, &chart, [&chart, overlay](bool on) { chart.setOverlayVisible(overlay, on); });
         connect(&chart, &platform::HistogramChart::overlayVisibilityChanged, item,
-                [item, overlay = each.overlay](Overlay changed, bool on) {
+                [item, overlay](Overlay changed, bool on) {
                     if (changed == overlay)
                         item->setChecked(on);
                 });

@@ -101,7 +101,7 @@ private slots:
                                                    copyStatisticsEnabled = menu.actions().last()->isEnabled();
                                                });
         QCOMPARE(texts, menuItems);
-        QCOMPARE(shortcuts, QStringList({"T", "N", "S", "", "", "", "Ctrl+C", "Ctrl+Shift+C"}));
+        QCOMPARE(shortcuts, QStringList({"", "", "", "", "", "", "Ctrl+C", "Ctrl+Shift+C"}));
         QVERIFY(!copyStatisticsEnabled); // the stored points have no statistics
         plot();
         QVERIFY(item("複製統計量(&A)")->isEnabled());
