@@ -54,6 +54,8 @@ struct HistogramSeries::Points {
     // Of the Y values; crossed (infinity, -infinity) while there is none.
     double lowestY = std::numeric_limits<double>::infinity();
     double highestY = -std::numeric_limits<double>::infinity();
+    double lowestPositiveY = std::numeric_limits<double>::infinity();
+    double totalY = 0;
 
     [[nodiscard]] bool xIsIndex() const noexcept { return x.size() < y.size() || y.empty(); }
     [[nodiscard]] double xAt(std::size_t index) const { return xIsIndex() ? double(index) : x[index]; }
@@ -89,6 +91,8 @@ void HistogramSeries::clear()
     points.maxima.clear();
     points.lowestY = std::numeric_limits<double>::infinity();
     points.highestY = -std::numeric_limits<double>::infinity();
+    points.lowestPositiveY = std::numeric_limits<double>::infinity();
+    points.totalY = 0;
     m_changed();
 }
 
@@ -100,6 +104,9 @@ void HistogramSeries::addPoint(double x, double y, const QString& label, const Q
     Points& points = *m_points;
     points.lowestY = std::min(points.lowestY, y);
     points.highestY = std::max(points.highestY, y);
+    if (y > 0)
+        points.lowestPositiveY = std::min(points.lowestPositiveY, y);
+    points.totalY += y;
     if (points.y.empty() || x >= points.xAt(points.y.size() - 1))
         points.append(x, y, label, color);
     else
@@ -133,13 +140,25 @@ void HistogramSeries::appendCounts(std::span<const std::uint64_t> counts, const 
         double* y = points.y.data() + begin;
         std::uint64_t lowest = part.front();
         std::uint64_t highest = part.front();
+        // 0 - 1 wraps to the largest count, so the least count - 1 skips the zeros.
+        std::uint64_t lowestPositiveLess1 = std::numeric_limits<std::uint64_t>::max();
+        // Halves of at most 32 bits summed over a piece of at most 2^20 counts cannot overflow.
+        std::uint64_t lowHalves = 0;
+        std::uint64_t highHalves = 0;
         for (std::size_t i = 0; i < part.size(); ++i) {
-            y[i] = static_cast<double>(part[i]);
-            lowest = std::min(lowest, part[i]);
-            highest = std::max(highest, part[i]);
+            const std::uint64_t count = part[i];
+            y[i] = static_cast<double>(count);
+            lowest = std::min(lowest, count);
+            highest = std::max(highest, count);
+            lowestPositiveLess1 = std::min(lowestPositiveLess1, count - 1);
+            lowHalves += count & 0xFFFF'FFFFU;
+            highHalves += count >> 32;
         }
         points.lowestY = std::min(points.lowestY, static_cast<double>(lowest));
         points.highestY = std::max(points.highestY, static_cast<double>(highest));
+        if (lowestPositiveLess1 != std::numeric_limits<std::uint64_t>::max())
+            points.lowestPositiveY = std::min(points.lowestPositiveY, static_cast<double>(lowestPositiveLess1 + 1));
+        points.totalY += std::ldexp(static_cast<double>(highHalves), 32) + static_cast<double>(lowHalves);
         points.maxima.appended(points.y, begin);
         m_changed();
         if (keepResponsive)
@@ -192,6 +211,16 @@ double HistogramSeries::lowestY() const noexcept
 double HistogramSeries::highestY() const noexcept
 {
     return m_points->lowestY <= m_points->highestY ? m_points->highestY : 0;
+}
+
+double HistogramSeries::lowestPositiveY() const noexcept
+{
+    return std::isfinite(m_points->lowestPositiveY) ? m_points->lowestPositiveY : 0;
+}
+
+double HistogramSeries::totalY() const noexcept
+{
+    return m_points->totalY;
 }
 
 std::size_t HistogramSeries::memoryBytes() const noexcept
