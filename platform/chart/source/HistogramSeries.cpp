@@ -34,6 +34,19 @@ auto shiftFrom(Entries& entries, std::size_t index)
     return at;
 }
 
+// The sum of counts too large for 64 bits: their halves of at most 32 bits,
+// summed apart over a piece of at most 2^20 counts, cannot overflow.
+double exactSum(std::span<const std::uint64_t> counts)
+{
+    std::uint64_t lowHalves = 0;
+    std::uint64_t highHalves = 0;
+    for (const std::uint64_t count : counts) {
+        lowHalves += count & 0xFFFF'FFFFU;
+        highHalves += count >> 32;
+    }
+    return std::ldexp(static_cast<double>(highHalves), 32) + static_cast<double>(lowHalves);
+}
+
 } // namespace
 
 // Points to draw: X and Y in their own arrays, so that drawing reads only what
@@ -142,23 +155,23 @@ void HistogramSeries::appendCounts(std::span<const std::uint64_t> counts, const 
         std::uint64_t highest = part.front();
         // 0 - 1 wraps to the largest count, so the least count - 1 skips the zeros.
         std::uint64_t lowestPositiveLess1 = std::numeric_limits<std::uint64_t>::max();
-        // Halves of at most 32 bits summed over a piece of at most 2^20 counts cannot overflow.
-        std::uint64_t lowHalves = 0;
-        std::uint64_t highHalves = 0;
+        std::uint64_t sum = 0; // modulo 2^64
         for (std::size_t i = 0; i < part.size(); ++i) {
             const std::uint64_t count = part[i];
             y[i] = static_cast<double>(count);
             lowest = std::min(lowest, count);
             highest = std::max(highest, count);
             lowestPositiveLess1 = std::min(lowestPositiveLess1, count - 1);
-            lowHalves += count & 0xFFFF'FFFFU;
-            highHalves += count >> 32;
+            sum += count;
         }
         points.lowestY = std::min(points.lowestY, static_cast<double>(lowest));
         points.highestY = std::max(points.highestY, static_cast<double>(highest));
         if (lowestPositiveLess1 != std::numeric_limits<std::uint64_t>::max())
             points.lowestPositiveY = std::min(points.lowestPositiveY, static_cast<double>(lowestPositiveLess1 + 1));
-        points.totalY += std::ldexp(static_cast<double>(highHalves), 32) + static_cast<double>(lowHalves);
+        // With counts below 2^44, far above any tally's in practice, a piece's sum fits in 64
+        // bits; it is kept in the loop, where it costs next to nothing, and redone only beyond.
+        const bool sumFits = highest <= std::numeric_limits<std::uint64_t>::max() / piece;
+        points.totalY += sumFits ? static_cast<double>(sum) : exactSum(part);
         points.maxima.appended(points.y, begin);
         m_changed();
         if (keepResponsive)

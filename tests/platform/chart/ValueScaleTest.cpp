@@ -2,15 +2,16 @@
 #include "ValueUnits.h"
 #include "chart/HistogramChart.h"
 
+#include "ChartPixels.h"
 #include "MouseDrag.h"
 #include "RedPixels.h"
 
 #include <QImage>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -66,14 +67,6 @@ int rowOfAxisValue(HistogramChart& chart, double value)
     return layout.leftScale().clampedAxisPixel(value, layout.plot().top(), layout.plot().bottom());
 }
 
-QImage rendered(HistogramChart& chart)
-{
-    QImage image(chart.size(), QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    chart.render(&image);
-    return image;
-}
-
 int redRowsInColumn(HistogramChart& chart, const QImage& image, int x)
 {
     const QRect plot = chart.plotRect();
@@ -90,28 +83,6 @@ bool showsRed(HistogramChart& chart, const QImage& image)
         if (redRowsInColumn(chart, image, x) > 0)
             return true;
     return false;
-}
-
-// The top row of the plot's column `x` whose pixel passes `test`, or -1.
-int topRowWhere(HistogramChart& chart, const QImage& image, int x, bool (*test)(QRgb))
-{
-    const QRect plot = chart.plotRect().adjusted(1, 1, -1, -1);
-    for (int y = plot.top(); y <= plot.bottom(); ++y)
-        if (test(image.pixel(x, y)))
-            return y;
-    return -1;
-}
-
-// The theory line: near black, apart from the bars' red and the greys of grid and frame.
-bool isDark(QRgb pixel)
-{
-    return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 100;
-}
-
-// The curve's dark blue.
-bool isCurveBlue(QRgb pixel)
-{
-    return qBlue(pixel) > 110 && qRed(pixel) < 60 && qGreen(pixel) < 110;
 }
 
 bool anyPixelWhere(const QImage& image, const QRect& area, bool (*test)(QRgb))
@@ -398,6 +369,10 @@ private slots:
         series.clear();
         QCOMPARE(series.totalY(), 0.0);
         QCOMPARE(series.lowestPositiveY(), 0.0);
+        // A sum beyond 64 bits.
+        const std::vector<std::uint64_t> huge{std::uint64_t{1} << 63, std::uint64_t{1} << 63};
+        series.appendCounts(huge, red);
+        QCOMPARE(series.totalY(), std::ldexp(1.0, 64));
     }
 };
 
