@@ -9,6 +9,7 @@
 #include "platform/ErrorReport.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -17,6 +18,7 @@
 namespace {
 
 using Overlay = platform::HistogramChart::Overlay;
+using ValueScale = platform::HistogramChart::ValueScale;
 
 // The copied picture is drawn at twice the chart's size, so that it stays sharp when enlarged.
 constexpr qreal copiedPictureScale = 2;
@@ -49,6 +51,17 @@ ChartMenu::ChartMenu(platform::HistogramChart& chart)
                     if (changed == overlay)
                         item->setChecked(on);
                 });
+    }
+    addItem(QString(), QKeySequence())->setSeparator(true);
+    auto* scales = new QActionGroup(this);
+    const std::pair<const char*, ValueScale> scaleItems[] = {
+        {"次數(&O)", ValueScale::Counts}, {"比例(&P)", ValueScale::Shares}, {"對數刻度(&L)", ValueScale::Logarithmic}};
+    for (const auto& [text, scale] : scaleItems) {
+        QAction* item = addItem(QString::fromUtf8(text), QKeySequence());
+        item->setCheckable(true);
+        item->setChecked(chart.valueScale() == scale);
+        item->setActionGroup(scales);
+        connect(item, &QAction::triggered, &chart, [&chart, scale] { chart.setValueScale(scale); });
     }
     addItem(QString(), QKeySequence())->setSeparator(true);
     connect(addItem(QStringLiteral("還原縮放(&R)"), QKeySequence()), &QAction::triggered, &chart,

@@ -13,8 +13,9 @@ class HistogramChart;
 }
 
 // The chart's menu (a right click, the Menu key or Shift+F10 opens it) and
-// its shortcuts while the chart has the focus: the three overlays, restoring
-// the view, and copying the chart with its table, or the statistics. It also
+// its shortcuts while the chart has the focus: the three overlays, the value
+// axis in counts, shares or decades, restoring the view, and copying the
+// chart with its table, or the statistics. It also
 // gives the chart the descriptions its tooltips and cursor show. The overlays
 // are the user's choice for every plot, made also on the stored points, where
 // they show nothing; copying the statistics needs a plotted experiment.

@@ -25,8 +25,9 @@ using Overlay = HistogramChart::Overlay;
 
 namespace {
 
-const QStringList menuItems{"理論分配(&T)", "常態近似(&N)",  "統計量(&S)", "", "還原縮放(&R)", "",
-                            "複製(&C)",     "複製統計量(&A)"};
+const QStringList menuItems{
+    "理論分配(&T)", "常態近似(&N)",  "統計量(&S)", "", "次數(&O)", "比例(&P)", "對數刻度(&L)", "", "還原縮放(&R)", "",
+    "複製(&C)",     "複製統計量(&A)"};
 
 std::vector<std::uint64_t> tallyOf(const QList<qulonglong>& counts)
 {
@@ -101,7 +102,7 @@ private slots:
                                                    copyStatisticsEnabled = menu.actions().last()->isEnabled();
                                                });
         QCOMPARE(texts, menuItems);
-        QCOMPARE(shortcuts, QStringList({"", "", "", "", "", "", "Ctrl+C", "Ctrl+Shift+C"}));
+        QCOMPARE(shortcuts, QStringList({"", "", "", "", "", "", "", "", "", "", "Ctrl+C", "Ctrl+Shift+C"}));
         QVERIFY(!copyStatisticsEnabled); // the stored points have no statistics
         plot();
         QVERIFY(item("複製統計量(&A)")->isEnabled());
@@ -133,6 +134,26 @@ private slots:
         QVERIFY(!chart().overlayVisible(overlay));
         QVERIFY(!item(text)->isChecked());
         QCOMPARE(chart().grab().toImage(), plain);
+    }
+
+    void valueAxisItemsChooseOneScale()
+    {
+        using ValueScale = HistogramChart::ValueScale;
+        plot();
+        QVERIFY(item("次數(&O)")->isChecked());
+        const struct {
+            const char* text;
+            ValueScale scale;
+        } choices[] = {{"比例(&P)", ValueScale::Shares},
+                       {"對數刻度(&L)", ValueScale::Logarithmic},
+                       {"次數(&O)", ValueScale::Counts}};
+        for (const auto& choice : choices) {
+            menuOpenedBy([&] { pressOnChart(Qt::Key_F10, Qt::ShiftModifier); },
+                         [&](QMenu& menu) { menu.actions().at(menuItems.indexOf(choice.text))->trigger(); });
+            QCOMPARE(chart().valueScale(), choice.scale);
+            for (const char* other : {"次數(&O)", "比例(&P)", "對數刻度(&L)"})
+                QCOMPARE(item(other)->isChecked(), QString(other) == choice.text);
+        }
     }
 
     void restoreItemRestoresTheView()
