@@ -25,8 +25,9 @@ std::vector<HistogramBar> histogramBars(const HistogramSeries& series, const Cha
     for (const ColumnGroup& group : groups) {
         const std::size_t highest = series.highestIndex(group.first, group.next);
         const int top = row(series.y(highest));
-        bars.push_back({QRect(group.from, std::min(top, baseRow), group.to - group.from, std::abs(top - baseRow)),
-                        highest, group.next == group.first + 1});
+        // Within the frame, outline included, rather than cut by the painter's clip, which an SVG file does not keep.
+        const QRect rect(group.from, std::min(top, baseRow), group.to - group.from, std::abs(top - baseRow));
+        bars.push_back({rect.intersected(plot.adjusted(0, 0, -1, -1)), highest, group.next == group.first + 1});
     }
     return bars;
 }
@@ -34,6 +35,8 @@ std::vector<HistogramBar> histogramBars(const HistogramSeries& series, const Cha
 void paintHistogramBars(QPainter& painter, const HistogramSeries& series, const std::vector<HistogramBar>& bars)
 {
     for (const HistogramBar& bar : bars) {
+        if (bar.rect.isEmpty())
+            continue;
         const QColor color = series.color(bar.index);
         painter.fillRect(bar.rect, color);
         // Wide bars get an outline, shared with the neighbour's, so that bars of
