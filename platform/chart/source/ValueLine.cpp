@@ -58,6 +58,8 @@ void ValueLine::paint(QPainter& painter, const ChartScale& bottom, const ChartSc
     for (std::size_t i = 0; i < groups.size(); ++i)
         if (groups[i].next == groups[i].first + 1 && groups[i].to - groups[i].from >= leastMarkedWidth)
             markers.addEllipse(line[qsizetype(i)], markerRadius + 1, markerRadius + 1);
+    if (markers.isEmpty())
+        return;
     QPainterPath plotArea;
     plotArea.addRect(plot);
     painter.fillPath(markers.intersected(plotArea), chartLineColor);
