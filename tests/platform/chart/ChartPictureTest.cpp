@@ -50,8 +50,8 @@ QByteArray pictureOf(HistogramChart& chart, PictureFormat format)
     return buffer.data();
 }
 
-// The runs of red along the row `y` of the plot, `scale` times the chart's
-// size: one per bar that reaches it, the darker outlines between them.
+// The runs of red along the row `y` of `plot`: one per bar that reaches it,
+// the bars' darker outlines between them.
 int redRunsAlong(const QImage& image, const QRect& plot, int y)
 {
     int runs = 0;
@@ -226,7 +226,7 @@ private slots:
         RedBarsChart red;
         HistogramChart& chart = red.chart;
         chart.setExpectedValues({1, 6, 9, 12, 7, 2, 5});
-        chart.setCurve([](double x) { return 12 - (x - 3) * (x - 3); });
+        chart.setCurve([](double x) { return 6 - (x - 3.5) * (x - 3.5); });
         chart.setOverlayVisible(Overlay::Theory, true);
         chart.setOverlayVisible(Overlay::Normal, true);
         // Bars cut in halves at both sides, lines running out at the top.
@@ -235,20 +235,19 @@ private slots:
         const auto svg = readSvg(pictureOf(chart, PictureFormat::Svg));
         QVERIFY(svg);
         const QRect plot = chart.plotRect();
-        const QStringList plotColors{"#ff0000", "#aa0000", "#141414", "#003caa"};
-        // The legend's swatches, in the bars' colours, stand right of the plot.
-        const QList<QRectF> drawn = svg->boundsOf([&](const SvgShape& shape) {
-            return (plotColors.contains(shape.fill) || plotColors.contains(shape.stroke)) &&
-                shape.bounds.left() <= plot.right();
-        });
-        QVERIFY(drawn.size() >= 5 + 2);
-        for (const QRectF& bounds : drawn)
-            QVERIFY2(QRectF(plot).adjusted(-0.5, -0.5, 0.5, 0.5).contains(bounds),
-                     qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                    .arg(bounds.x())
-                                    .arg(bounds.y())
-                                    .arg(bounds.width())
-                                    .arg(bounds.height())));
+        const QRectF frame = QRectF(plot).adjusted(-0.5, -0.5, 0.5, 0.5);
+        // The bars (fill and outline), the theory line and its markers, the curve.
+        for (const QStringList& colors :
+             {QStringList{"#ff0000", "#aa0000"}, QStringList{"#141414"}, QStringList{"#003caa"}}) {
+            // The legend's swatches, in the bars' colours, stand right of the plot.
+            const QList<QRectF> drawn = svg->boundsOf([&](const SvgShape& shape) {
+                return (colors.contains(shape.fill) || colors.contains(shape.stroke)) &&
+                    shape.bounds.left() <= plot.right();
+            });
+            QVERIFY2(!drawn.isEmpty(), qPrintable(colors.join(u' ')));
+            for (const QRectF& bounds : drawn)
+                QVERIFY2(frame.contains(bounds), qPrintable(colors.join(u' ')));
+        }
     }
 
     void pdfIsOneVectorPage()
