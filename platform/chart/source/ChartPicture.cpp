@@ -17,6 +17,9 @@ namespace {
 // which are a drag's rubber band.
 void paintChart(HistogramChart& chart, QPaintDevice& device)
 {
+    // Its picture would be empty, or no picture at all, depending on the format.
+    if (chart.size().isEmpty())
+        throw std::runtime_error("The chart has no size to draw");
     QPainter painter;
     if (!painter.begin(&device))
         throw std::runtime_error("Cannot draw the chart");

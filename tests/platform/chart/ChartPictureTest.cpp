@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 using platform::chartImage;
 using platform::HistogramChart;
@@ -21,6 +22,7 @@ using platform::pictureFormatOf;
 using platform::writeChartPicture;
 using Overlay = HistogramChart::Overlay;
 
+Q_DECLARE_METATYPE(PictureFormat)
 Q_DECLARE_METATYPE(std::optional<PictureFormat>)
 
 namespace {
@@ -248,6 +250,24 @@ private slots:
             for (const QRectF& bounds : drawn)
                 QVERIFY2(frame.contains(bounds), qPrintable(colors.join(u' ')));
         }
+    }
+
+    void refusesAChartOfNoSize_data()
+    {
+        QTest::addColumn<PictureFormat>("format");
+        QTest::newRow("PNG") << PictureFormat::Png;
+        QTest::newRow("SVG") << PictureFormat::Svg;
+        QTest::newRow("PDF") << PictureFormat::Pdf;
+    }
+
+    void refusesAChartOfNoSize()
+    {
+        QFETCH(PictureFormat, format);
+        HistogramChart chart;
+        chart.resize(0, 0);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, writeChartPicture(chart, format, buffer));
     }
 
     void pdfIsOneVectorPage()

@@ -24,8 +24,8 @@ enum class PictureFormat { Png, Svg, Pdf };
 // The chart as it shows, written to `device`: PNG at twice its size; SVG
 // with text as text and bars as shapes, titled with the chart's title, its
 // size as the view box; PDF, one page the chart's size, vector. A picture
-// that cannot be made is refused with std::runtime_error; the device's own
-// failures are the device's to tell.
+// that cannot be made (of a chart of no size) is refused with
+// std::runtime_error; the device's own failures are the device's to tell.
 void writeChartPicture(HistogramChart& chart, PictureFormat format, QIODevice& device);
 
 } // namespace platform
