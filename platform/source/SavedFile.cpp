@@ -20,7 +20,7 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::generic_category().message(error));
 }
 
-// QSaveFile may write part of a block and report nothing (the rest fails on
+// QSaveFile may write only some of a block and report nothing (the rest fails on
 // the next write), and a format's writer may not look at the count: the file
 // would be committed cut short. This device writes each block whole or
 // remembers why it could not.

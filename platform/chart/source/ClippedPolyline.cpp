@@ -7,7 +7,7 @@
 namespace platform {
 namespace {
 
-// The part of the segment within `area`, as the shares of the way from its
+// The stretch of the segment within `area`, as the shares of the way from its
 // start where it enters and leaves (Liang and Barsky's clipping); none when
 // it misses the area.
 std::optional<std::pair<double, double>> insideShares(QPointF from, QPointF to, const QRectF& area)

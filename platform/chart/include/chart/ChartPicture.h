@@ -17,8 +17,8 @@ enum class PictureFormat { Png, Svg, Pdf };
 // case. None for any other.
 [[nodiscard]] std::optional<PictureFormat> pictureFormatOf(const QString& fileName);
 
-// The chart as it shows, overlays included (a drag's rubber band is no part
-// of it), drawn at `scale` times its size so that it stays sharp.
+// The chart as it shows, overlays included (not a drag's rubber band),
+// drawn at `scale` times its size so that it stays sharp.
 [[nodiscard]] QImage chartImage(HistogramChart& chart, qreal scale = 2);
 
 // The chart as it shows, written to `device`: PNG at twice its size; SVG
