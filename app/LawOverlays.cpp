@@ -4,7 +4,6 @@
 
 #include "chart/HistogramChart.h"
 #include "statistics/BinomialLaw.h"
-#include "statistics/SampleMoments.h"
 
 #include <cmath>
 #include <numbers>
@@ -16,7 +15,8 @@ LawOverlays lawOverlaysOf(std::span<const std::uint64_t> tally)
     if (tally.empty())
         return overlays;
     const statistics::BinomialLaw law(std::int64_t(tally.size()) - 1);
-    const std::uint64_t tosses = statistics::tossCount(tally);
+    overlays.figures = lawFiguresOf(tally);
+    const std::uint64_t tosses = overlays.figures->moments.tosses;
     // Beyond the law's non-zero heads every expectation is 0: the line stands where the law has values.
     const statistics::HeadsRange heads = law.nonZeroHeads();
     overlays.expectedCounts = law.expectedCounts(tosses, heads.first, std::size_t(heads.last - heads.first + 1));
@@ -25,7 +25,6 @@ LawOverlays lawOverlaysOf(std::span<const std::uint64_t> tally)
     overlays.mean = law.mean();
     overlays.deviation = law.standardDeviation();
     overlays.curveHeight = double(tosses) / (overlays.deviation * std::sqrt(2 * std::numbers::pi));
-    overlays.lines = statisticsLines(tally);
     return overlays;
 }
 
@@ -39,5 +38,5 @@ void showLawOverlays(platform::HistogramChart& chart, LawOverlays overlays)
         });
     else
         chart.setCurve({});
-    chart.setTextBox(overlays.lines);
+    chart.setTextBox(overlays.figures ? statisticsLines(*overlays.figures) : QStringList());
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QStringList>
+#include "LawFigures.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -14,7 +15,7 @@ class HistogramChart;
 // The binomial law beside the counts of a tally (slot k: the tosses that
 // showed k heads), as the chart shows it: the expected counts at X = k
 // (where the law has values), the normal curve of the same mean and spread
-// scaled to the tosses, and the statistics box's lines. Worked out apart
+// scaled to the tosses, and the figures of the statistics box. Worked out apart
 // from the chart, so that half a billion slots can be read on another thread
 // while the window paints.
 struct LawOverlays {
@@ -23,7 +24,7 @@ struct LawOverlays {
     double mean = 0;
     double deviation = 0; // 0 without coins: no spread, no curve
     double curveHeight = 0;
-    QStringList lines;
+    std::optional<LawFigures> figures; // none without an experiment
 };
 
 // An empty tally (no experiment) gives nothing to show.

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "ChartMenu.h"
 #include "LawOverlays.h"
 #include "ui_Unit1.h"
 
@@ -33,6 +34,7 @@ TForm1::TForm1(QWidget* parent)
 {
     m_ui->setupUi(this);
     Series1 = &m_ui->Chart1->series();
+    m_chartMenu = std::make_unique<ChartMenu>(*m_ui->Chart1);
     move(192, 107); // the layout file gives the size; Qt takes no position from it
     bind(m_ui->Button1, &TForm1::Button1Click);
     bind(m_ui->Button2, &TForm1::Button2Click);
@@ -108,7 +110,9 @@ void TForm1::Button5Click()
     const auto counts = m_tally.Tally();
     platform::requireMemoryFor(counts.size() * bytesPerPlottedPoint);
     Series1->clear();
-    showLawOverlays(*m_ui->Chart1, {}); // the old bars' law goes with them
+    // The old bars' law goes with them.
+    m_chartMenu->showExperiment(std::nullopt);
+    showLawOverlays(*m_ui->Chart1, {});
     // One more than the highest head count, so the last bar stands one unit
     // short of the axis end.
     m_ui->Chart1->bottomAxis().setMaximum(static_cast<double>(counts.size()));
@@ -124,5 +128,7 @@ void TForm1::Button5Click()
     auto overlays = std::async(std::launch::async, lawOverlaysOf, counts);
     while (overlays.wait_for(std::chrono::milliseconds(16)) != std::future_status::ready)
         command.keepResponsive();
-    showLawOverlays(*m_ui->Chart1, overlays.get());
+    LawOverlays law = overlays.get();
+    m_chartMenu->showExperiment(law.figures);
+    showLawOverlays(*m_ui->Chart1, std::move(law));
 }

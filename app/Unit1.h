@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class ChartMenu;
+
 class QPushButton;
 namespace Ui {
 class TForm1;
@@ -41,4 +43,5 @@ private:
     std::unique_ptr<Ui::TForm1> m_ui;             // Button1 ... Chart1, ProgressBar1
     platform::HistogramSeries* Series1 = nullptr; // Chart1's, once the layout is made
     simulation::CoinTossTally m_tally;            // CoinCount and Tally
+    std::unique_ptr<ChartMenu> m_chartMenu;       // Chart1's, telling of the plotted tally
 };

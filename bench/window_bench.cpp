@@ -1,7 +1,7 @@
 // The window's commands at scale, driven through its buttons as a user would:
 // the longest run beside the tally's own time for it, the listing of many
 // slots and the scrolling of the largest, and the plot of many slots up to
-// its first frame.
+// its first frame, with the law's overlays, and a bar's tooltip.
 #include "Unit1.h"
 
 #include "FormDriver.h"
@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QScrollBar>
 
@@ -199,6 +201,101 @@ void plotToFirstFrame(benchmark::State& state)
     state.counters["bytes_per_point"] = double(chart->series().memoryBytes()) / double(state.range(0));
 }
 
+// A plotted window of `slotCount` slots (a few tosses made), the chart and a frame to draw it in.
+struct PlottedWindow {
+    StartedWindow window;
+    platform::HistogramChart& chart = *window.controls().control<platform::HistogramChart>("Chart1");
+    QImage frame{chart.size(), QImage::Format_ARGB32_Premultiplied};
+
+    explicit PlottedWindow(std::int64_t slotCount)
+        : window(static_cast<int>(slotCount) - 1)
+    {
+        for (int toss = 0; toss < 10; ++toss)
+            window.controls().click("Button1");
+        plotSeconds(); // the first plot also pays for the fresh memory it fills
+    }
+
+    void showOverlays(bool shown)
+    {
+        using Overlay = platform::HistogramChart::Overlay;
+        for (const Overlay overlay : {Overlay::Theory, Overlay::Normal, Overlay::Statistics})
+            chart.setOverlayVisible(overlay, shown);
+    }
+
+    // "4.繪圖" and the chart's first frame.
+    double plotSeconds()
+    {
+        return secondsOf([&] {
+            window.controls().click("Button5");
+            chart.render(&frame);
+        });
+    }
+
+    // The tooltip of the bar in the middle of the plot, as the pointer resting there asks for it.
+    double toolTipSeconds()
+    {
+        const QPoint middle = chart.plotRect().center();
+        return secondsOf([&] {
+            QHelpEvent help(QEvent::ToolTip, middle, chart.mapToGlobal(middle));
+            QCoreApplication::sendEvent(&chart, &help);
+        });
+    }
+};
+
+// "4.繪圖" of 1,000,000 slots with every overlay on, the law's statistics
+// included, to the first frame, beside the same plot without overlays.
+// Target: under 100 ms.
+void plotWithOverlaysToFirstFrame(benchmark::State& state)
+{
+    PlottedWindow plotted(state.range(0));
+    double seconds = 0, baselineSeconds = 0;
+    for (auto _ : state) {
+        plotted.showOverlays(false);
+        baselineSeconds += plotted.plotSeconds();
+        plotted.showOverlays(true);
+        const double withOverlays = plotted.plotSeconds();
+        seconds += withOverlays;
+        state.SetIterationTime(withOverlays);
+    }
+    reportAgainst(state, seconds, baselineSeconds, 100);
+}
+
+// A frame of the plotted chart with every overlay on, and a bar's tooltip,
+// beside the same for 17 slots (16 coins). Targets: a frame under 10 ms, a
+// tooltip under 5 ms.
+void frameWithOverlays(benchmark::State& state)
+{
+    PlottedWindow baseline(17);
+    PlottedWindow plotted(state.range(0));
+    baseline.showOverlays(true);
+    plotted.showOverlays(true);
+    const auto frameSeconds = [](PlottedWindow& window) {
+        return secondsOf([&] { window.chart.render(&window.frame); });
+    };
+    double seconds = 0, baselineSeconds = 0;
+    for (auto _ : state) {
+        baselineSeconds += frameSeconds(baseline);
+        const double frame = frameSeconds(plotted);
+        seconds += frame;
+        state.SetIterationTime(frame);
+    }
+    reportAgainst(state, seconds, baselineSeconds, 10);
+}
+
+void toolTip(benchmark::State& state)
+{
+    PlottedWindow baseline(17);
+    PlottedWindow plotted(state.range(0));
+    double seconds = 0, baselineSeconds = 0;
+    for (auto _ : state) {
+        baselineSeconds += baseline.toolTipSeconds();
+        const double tip = plotted.toolTipSeconds();
+        seconds += tip;
+        state.SetIterationTime(tip);
+    }
+    reportAgainst(state, seconds, baselineSeconds, 5);
+}
+
 BENCHMARK(longestRunAgainstTheTally)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
 BENCHMARK(listing)
     ->Arg(17)
@@ -220,5 +317,8 @@ BENCHMARK(plotToFirstFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK(plotWithOverlaysToFirstFrame)->Arg(1'000'000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(frameWithOverlays)->Arg(1'000'000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(toolTip)->Arg(1'000'000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -19,6 +19,28 @@ const QRect memo(16, 120, 137, 265);
 const QPoint startButton(53, 20);
 const QPoint runButton(128, 52);
 const QPoint coinsEdit(228, 18);
+const QPoint plotButton(128, 84);
+
+// The overlays' colours in a screenshot: the theory line near black, the normal curve dark blue.
+bool isLineBlack(QRgb pixel)
+{
+    return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 60;
+}
+bool isCurveBlue(QRgb pixel)
+{
+    return qBlue(pixel) > 110 && qRed(pixel) < 60 && qGreen(pixel) < 110;
+}
+
+// Pixels of a colour inside the chart's plot, away from its labels and legend.
+int pixelsInPlot(const QImage& image, bool (*test)(QRgb))
+{
+    const QRect plot(chartArea.left() + 60, chartArea.top() + 25, 300, 190);
+    int count = 0;
+    for (int y = plot.top(); y <= plot.bottom(); ++y)
+        for (int x = plot.left(); x <= plot.right(); ++x)
+            count += test(image.pixel(x, y)) ? 1 : 0;
+    return count;
+}
 
 // The height of the red bar in each column of the chart's bars, left to
 // right. The bars' outlines break them by a column or two; the legend's red
@@ -108,6 +130,15 @@ private:
                    {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
     }
 
+    // The program's windows on screen: its window, and a menu while one is open.
+    int visibleWindows()
+    {
+        const QString found = run(QStringLiteral("xdotool"),
+                                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                                   QStringLiteral("binomial")});
+        return found.isEmpty() ? 0 : int(found.count(u'\n')) + 1;
+    }
+
     // The window as captured by ImageMagick, once its chart shows red: the
     // first frame may still be on its way when the window appears.
     QImage screenshotOnceRed(const QString& window)
@@ -171,6 +202,43 @@ private slots:
         QString listing;
         QTRY_VERIFY_WITH_TIMEOUT((listing = copiedListing()).count(u'\n') == 16, 10'000);
         QCOMPARE(sum(countsOf(listing)), 1000U);
+    }
+
+    // A right click, the Menu key and Shift+F10 each open the chart's menu; its mnemonics turn the overlays on.
+    void turnsOnTheOverlaysFromTheChartsMenu()
+    {
+        clickAt(plotButton);
+        const QImage plotted = screenshotOnceRed(m_window);
+        QCOMPARE(pixelsInPlot(plotted, isLineBlack), 0);
+        QCOMPARE(pixelsInPlot(plotted, isCurveBlue), 0);
+
+        const QPoint middle = chartArea.center();
+        const struct {
+            QString opening;
+            QString mnemonic;
+        } menus[] = {{QString(), QStringLiteral("t")},
+                     {QStringLiteral("Menu"), QStringLiteral("n")},
+                     {QStringLiteral("shift+F10"), QStringLiteral("s")}};
+        for (const auto& menu : menus) {
+            if (menu.opening.isEmpty()) // the right button, without a drag
+                run(QStringLiteral("xdotool"),
+                    {QStringLiteral("mousemove"), QStringLiteral("--window"), m_window, QString::number(middle.x()),
+                     QString::number(middle.y()), QStringLiteral("click"), QStringLiteral("3")});
+            else
+                press(menu.opening);
+            QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(), 2, 5'000); // the window and its menu
+            press(menu.mnemonic);
+            QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(), 1, 5'000);
+            // Away from the bars, so that no tooltip stands in the picture.
+            run(QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), QStringLiteral("--window"), m_window, QString::number(memo.center().x()),
+                 QString::number(memo.center().y())});
+        }
+        QImage overlaid;
+        QTRY_VERIFY_WITH_TIMEOUT((overlaid = screenshotOnceRed(m_window), pixelsInPlot(overlaid, isCurveBlue) > 50),
+                                 10'000);
+        QVERIFY2(pixelsInPlot(overlaid, isLineBlack) > 50, "the theory line and the statistics box show in black");
+        overlaid.save(QDir::temp().filePath(QStringLiteral("binomial-overlays.png")));
     }
 
     void reportsRefusedInputInABoxTitledWithTheProgram()

@@ -8,6 +8,7 @@
 #include "CountListing.h"
 #include "FormDriver.h"
 #include "MouseDrag.h"
+#include "PopupMenu.h"
 #include "chart/HistogramChart.h"
 #include "platform/ErrorReport.h"
 #include "platform/IntegerText.h"
@@ -198,7 +199,8 @@ private:
             const QRect plot = chart().plotRect();
             const QPoint from(plot.left() + below(plot.width()), plot.top() + below(plot.height()));
             const QPoint to(plot.left() + below(plot.width()), plot.top() + below(plot.height()));
-            drag(chart(), below(2) ? Qt::LeftButton : Qt::RightButton, from, to);
+            // A right drag of a few pixels is a click, which opens the chart's menu: closing it changes nothing.
+            menuOpenedBy([&] { drag(chart(), below(2) ? Qt::LeftButton : Qt::RightButton, from, to); });
             return;
         }
         case 10: m_form->resize(300 + below(900), 200 + below(700)); return;

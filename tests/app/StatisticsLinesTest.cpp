@@ -37,7 +37,7 @@ private slots:
     {
         QFETCH(std::vector<std::uint64_t>, tally);
         QFETCH(QStringList, lines);
-        QCOMPARE(statisticsLines(tally), lines);
+        QCOMPARE(statisticsLines(lawFiguresOf(tally)), lines);
     }
 };
 

@@ -377,7 +377,7 @@ private slots:
         plotTossesOf16("1000");
         const auto listed = countsOf(listing());
         const std::vector<std::uint64_t> counts(listed.begin(), listed.end());
-        QCOMPARE(chart().textBox(), statisticsLines(counts));
+        QCOMPARE(chart().textBox(), statisticsLines(lawFiguresOf(counts)));
         QCOMPARE(chart().textBox().first(), QStringLiteral("投擲次數 1,000"));
         const auto expected = chart().expectedValues();
         QCOMPARE(chart().expectedValuesFirstX(), std::size_t(0));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace platform {
 namespace {
@@ -25,25 +26,49 @@ std::vector<HistogramBar> histogramBars(const HistogramSeries& series, const Cha
     for (const ColumnGroup& group : groups) {
         const std::size_t highest = series.highestIndex(group.first, group.next);
         const int top = row(series.y(highest));
-        // Within the frame, outline included, rather than cut by the painter's clip, which an SVG file does not keep.
-        const QRect rect(group.from, std::min(top, baseRow), group.to - group.from, std::abs(top - baseRow));
-        bars.push_back({rect.intersected(plot.adjusted(0, 0, -1, -1)), highest, group.next == group.first + 1});
+        bars.push_back({QRect(group.from, std::min(top, baseRow), group.to - group.from, std::abs(top - baseRow)),
+                        highest, group.first, group.next});
     }
     return bars;
 }
 
-void paintHistogramBars(QPainter& painter, const HistogramSeries& series, const std::vector<HistogramBar>& bars)
+// Bars stand left to right, each over columns of its own and points after the previous one's.
+const HistogramBar* barAtColumn(const std::vector<HistogramBar>& bars, int x)
 {
+    const auto after = std::upper_bound(bars.begin(), bars.end(), x,
+                                        [](int column, const HistogramBar& bar) { return column < bar.rect.left(); });
+    if (after == bars.begin())
+        return nullptr;
+    const HistogramBar& bar = *std::prev(after);
+    return x < bar.rect.left() + bar.rect.width() ? &bar : nullptr;
+}
+
+const HistogramBar* barOfPoint(const std::vector<HistogramBar>& bars, std::size_t index)
+{
+    const auto after = std::upper_bound(bars.begin(), bars.end(), index,
+                                        [](std::size_t point, const HistogramBar& bar) { return point < bar.first; });
+    if (after == bars.begin())
+        return nullptr;
+    const HistogramBar& bar = *std::prev(after);
+    return index < bar.next ? &bar : nullptr;
+}
+
+void paintHistogramBars(QPainter& painter, const HistogramSeries& series, const std::vector<HistogramBar>& bars,
+                        const QRect& plot)
+{
+    // Within the frame, outline included, rather than cut by the painter's clip, which an SVG file does not keep.
+    const QRect inside = plot.adjusted(0, 0, -1, -1);
     for (const HistogramBar& bar : bars) {
-        if (bar.rect.isEmpty())
+        const QRect shown = bar.rect.intersected(inside);
+        if (shown.isEmpty())
             continue;
         const QColor color = series.color(bar.index);
-        painter.fillRect(bar.rect, color);
+        painter.fillRect(shown, color);
         // Wide bars get an outline, shared with the neighbour's, so that bars of
         // about the same height stay apart.
-        if (bar.alone && bar.rect.width() >= leastOutlinedWidth) {
+        if (bar.alone() && bar.rect.width() >= leastOutlinedWidth) {
             painter.setPen(outlineOf(color));
-            painter.drawRect(bar.rect);
+            painter.drawRect(shown);
         }
     }
 }

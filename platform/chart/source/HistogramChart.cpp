@@ -1,6 +1,7 @@
 #include "chart/HistogramChart.h"
 
 #include "ChartLayout.h"
+#include "ChartNumber.h"
 #include "ChartScale.h"
 #include "ChartStyle.h"
 #include "CurveLine.h"
@@ -9,12 +10,17 @@
 #include "TextBox.h"
 #include "ValueLine.h"
 
+#include <QAccessible>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRubberBand>
 #include <QStringList>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -41,6 +47,23 @@ std::pair<double, double> zoomableRange(double from, double to, double smallestS
         return {from, to};
     const double middle = std::midpoint(from, to);
     return {middle - smallest / 2, middle + smallest / 2};
+}
+
+// The point whose X is nearest to x; the series must not be empty.
+std::size_t nearestPoint(const HistogramSeries& series, double x)
+{
+    std::size_t first = 0;
+    std::size_t last = series.count();
+    while (first < last) {
+        const std::size_t middle = first + (last - first) / 2;
+        if (series.x(middle) < x)
+            first = middle + 1;
+        else
+            last = middle;
+    }
+    if (first == series.count() || (first > 0 && x - series.x(first - 1) <= series.x(first) - x))
+        return first - 1;
+    return first;
 }
 
 } // namespace
@@ -74,6 +97,10 @@ HistogramChart::HistogramChart(QWidget* parent)
     , m_leftAxis([this] { requestRepaint(); })
     , m_series([this] {
         m_leftOutdated = true;
+        if (m_cursor) {
+            m_cursor.reset();
+            setAccessibleDescription(QString());
+        }
         requestRepaint();
     })
     , m_rubberBand(new QRubberBand(QRubberBand::Rectangle, this))
@@ -158,8 +185,12 @@ bool HistogramChart::overlayVisible(Overlay overlay) const noexcept
 
 void HistogramChart::setOverlayVisible(Overlay overlay, bool visible)
 {
-    m_overlays->visible[static_cast<std::size_t>(overlay)] = visible;
+    bool& shown = m_overlays->visible[static_cast<std::size_t>(overlay)];
+    if (shown == visible)
+        return;
+    shown = visible;
     requestRepaint();
+    emit overlayVisibilityChanged(overlay, visible);
 }
 
 std::span<const double> HistogramChart::expectedValues() const noexcept
@@ -193,6 +224,26 @@ void HistogramChart::setTextBox(const QStringList& lines)
 {
     m_overlays->textLines = lines;
     requestRepaint();
+}
+
+void HistogramChart::setPointDescription(std::function<QString(std::size_t)> describe)
+{
+    m_describe = std::move(describe);
+    if (m_cursor)
+        announceCursor();
+}
+
+QString HistogramChart::pointDescription(std::size_t index) const
+{
+    if (m_describe)
+        return m_describe(index);
+    return QStringLiteral("X = %1\nY = %2")
+        .arg(formatChartNumber(m_series.x(index)), formatChartNumber(m_series.y(index)));
+}
+
+std::optional<std::size_t> HistogramChart::cursorPoint() const noexcept
+{
+    return m_cursor;
 }
 
 QRect HistogramChart::plotRect()
@@ -246,8 +297,9 @@ void HistogramChart::paintEvent(QPaintEvent*)
         paintAxes(painter, layout);
         painter.setClipRect(plot);
         const auto bars = histogramBars(m_series, layout.bottomScale(), layout.leftScale(), plot);
-        paintHistogramBars(painter, m_series, bars);
+        paintHistogramBars(painter, m_series, bars, plot);
         paintOverlays(painter, layout, bars);
+        paintCursor(painter, bars);
         painter.setClipping(false);
         painter.setPen(chartFrameColor);
         painter.drawRect(plot.adjusted(0, 0, -1, -1));
@@ -308,19 +360,158 @@ void HistogramChart::paintOverlays(QPainter& painter, const ChartLayout& layout,
     }
 }
 
+void HistogramChart::toggleOverlay(Overlay overlay)
+{
+    setOverlayVisible(overlay, !overlayVisible(overlay));
+}
+
+// A frame around the cursor's bar, in the highlight colour, wide enough to
+// see where bars are one pixel wide.
+void HistogramChart::paintCursor(QPainter& painter, const std::vector<HistogramBar>& bars) const
+{
+    const HistogramBar* bar = m_cursor ? barOfPoint(bars, *m_cursor) : nullptr;
+    if (!bar)
+        return;
+    constexpr int least = 5;
+    QRect frame = bar->rect.adjusted(-1, -1, 1, 1);
+    if (frame.width() < least)
+        frame.adjust(-(least - frame.width() + 1) / 2, 0, (least - frame.width() + 1) / 2, 0);
+    if (frame.height() < least)
+        frame.setTop(frame.bottom() - least + 1);
+    painter.setPen(QPen(palette().highlight().color(), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(frame);
+}
+
+bool HistogramChart::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        showToolTipAt(static_cast<QHelpEvent*>(event)->pos());
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+// The description of the point whose bar is drawn in the pointer's column.
+void HistogramChart::showToolTipAt(QPoint position)
+{
+    const ChartLayout layout = currentLayout();
+    const QRect plot = layout.plot();
+    const HistogramBar* bar = nullptr;
+    std::vector<HistogramBar> bars;
+    if (plot.contains(position)) {
+        bars = histogramBars(m_series, layout.bottomScale(), layout.leftScale(), plot);
+        bar = barAtColumn(bars, position.x());
+    }
+    if (!bar) {
+        QToolTip::hideText();
+        return;
+    }
+    const QRect column(bar->rect.left(), plot.top(), bar->rect.width(), plot.height());
+    QToolTip::showText(mapToGlobal(position), pointDescription(bar->index), this, column);
+}
+
 void HistogramChart::keyPressEvent(QKeyEvent* event)
 {
-    const auto toggle = [this](Overlay overlay) { setOverlayVisible(overlay, !overlayVisible(overlay)); };
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
+        showMenu(mapToGlobal(keyboardMenuPosition()));
+        return;
+    }
+    if (modifiers != Qt::NoModifier) {
         QWidget::keyPressEvent(event);
         return;
     }
     switch (event->key()) {
-    case Qt::Key_T: toggle(Overlay::Theory); break;
-    case Qt::Key_N: toggle(Overlay::Normal); break;
-    case Qt::Key_S: toggle(Overlay::Statistics); break;
+    case Qt::Key_T: toggleOverlay(Overlay::Theory); break;
+    case Qt::Key_N: toggleOverlay(Overlay::Normal); break;
+    case Qt::Key_S: toggleOverlay(Overlay::Statistics); break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End: moveCursor(event->key()); break;
     default: QWidget::keyPressEvent(event);
     }
+}
+
+// Left and Right step from point to point, starting from the one nearest the
+// middle of the view; Home and End go to the first and the last.
+void HistogramChart::moveCursor(int key)
+{
+    const std::size_t count = m_series.count();
+    if (count == 0)
+        return;
+    std::size_t index = 0;
+    if (key == Qt::Key_End) {
+        index = count - 1;
+    } else if (key != Qt::Key_Home) {
+        if (m_cursor)
+            index = key == Qt::Key_Left ? (*m_cursor > 0 ? *m_cursor - 1 : 0) : std::min(*m_cursor + 1, count - 1);
+        else
+            index = nearestPoint(m_series, std::midpoint(m_bottomAxis.minimum(), m_bottomAxis.maximum()));
+    }
+    m_cursor = index;
+    bringIntoView(index);
+    requestRepaint();
+    announceCursor();
+}
+
+// Scrolls the bottom axis, keeping its width, so that the point's X is in view.
+void HistogramChart::bringIntoView(std::size_t index)
+{
+    const double x = m_series.x(index);
+    const double from = m_bottomAxis.minimum();
+    const double to = m_bottomAxis.maximum();
+    if (x >= from && x <= to)
+        return;
+    const double shift = x < from ? x - 0.5 - from : x + 0.5 - to;
+    if (!std::isfinite(from + shift) || !std::isfinite(to + shift))
+        return;
+    rememberInitialView();
+    m_bottomAxis.setRange(from + shift, to + shift);
+}
+
+// Shows the cursor's description by its bar and hands it to screen readers.
+void HistogramChart::announceCursor()
+{
+    const QString description = pointDescription(*m_cursor);
+    setAccessibleDescription(description);
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+    if (hasFocus() && isVisible())
+        QToolTip::showText(mapToGlobal(keyboardMenuPosition()), description, this);
+}
+
+// Where keyboard-opened pop-ups go: over the cursor's bar, else the plot's middle.
+QPoint HistogramChart::keyboardMenuPosition()
+{
+    const ChartLayout layout = currentLayout();
+    const QRect plot = layout.plot();
+    if (m_cursor) {
+        const int x = layout.bottomScale().clampedPixel(m_series.x(*m_cursor), plot.left(), plot.right());
+        const int y = layout.leftScale().clampedPixel(m_series.y(*m_cursor), plot.top(), plot.bottom());
+        return {x, y};
+    }
+    return plot.center();
+}
+
+// A right click opens the menu when the button is released without a drag,
+// so that a right drag still scrolls: the press's menu request is let go.
+void HistogramChart::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    if (event->reason() != QContextMenuEvent::Mouse)
+        showMenu(mapToGlobal(keyboardMenuPosition()));
+}
+
+void HistogramChart::showMenu(QPoint globalPosition)
+{
+    if (actions().isEmpty())
+        return;
+    QToolTip::hideText();
+    QMenu menu(this);
+    menu.addActions(actions());
+    menu.exec(globalPosition);
 }
 
 void HistogramChart::mousePressEvent(QMouseEvent* event)
@@ -368,16 +559,20 @@ void HistogramChart::mouseReleaseEvent(QMouseEvent* event)
     const QPoint position = event->position().toPoint();
     const QPoint offset = position - m_drag->start;
     m_rubberBand->hide();
-    if (m_drag->moved || offset.manhattanLength() >= dragThreshold) {
+    const bool dragged = m_drag->moved || offset.manhattanLength() >= dragThreshold;
+    if (dragged) {
         if (m_drag->kind == Drag::Scroll)
             scrollBy(offset);
         else if (offset.x() < 0 && offset.y() < 0)
-            restoreInitialView();
+            restoreView();
         // A rectangle of next to no width or height would make an axis of next to no range.
         else if (std::abs(offset.x()) >= dragThreshold && std::abs(offset.y()) >= dragThreshold)
             zoomTo(position);
     }
+    const bool rightClick = !dragged && m_drag->kind == Drag::Scroll;
     m_drag.reset();
+    if (rightClick)
+        showMenu(event->globalPosition().toPoint());
 }
 
 void HistogramChart::mouseDoubleClickEvent(QMouseEvent* event)
@@ -386,7 +581,7 @@ void HistogramChart::mouseDoubleClickEvent(QMouseEvent* event)
         QWidget::mouseDoubleClickEvent(event);
         return;
     }
-    restoreInitialView();
+    restoreView();
 }
 
 // One notch of the wheel narrows the bottom axis by a fifth, or widens it by
@@ -460,7 +655,7 @@ void HistogramChart::scrollBy(QPoint offset)
     m_leftAxis.setRange(m_drag->left.minimum - leftShift, m_drag->left.maximum - leftShift);
 }
 
-void HistogramChart::restoreInitialView()
+void HistogramChart::restoreView()
 {
     if (m_initialBottom)
         m_bottomAxis.setRange(m_initialBottom->minimum, m_initialBottom->maximum);

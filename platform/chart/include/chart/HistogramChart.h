@@ -34,10 +34,17 @@ struct HistogramBar;
 // double click restores the view as the drag up and to the left does.
 //
 // Over the bars it can show what it is given, each overlay off until asked
-// for (with the chart focused, the keys T, N and S toggle them): a line of
-// values at consecutive X (Theory), a curve of X (Normal), and lines of text
-// in a box in the plot's corner that covers the fewest bars (Statistics).
-// Values given stay until replaced, whether shown or not.
+// for (with the chart focused, the keys T, N and S toggle them): a line of values at consecutive X (Theory), a curve of
+// X (Normal), and lines of text in a box in the plot's corner that covers the
+// fewest bars (Statistics). Values given stay until replaced, whether shown
+// or not.
+//
+// Reading it: hovering a bar shows the description of its point as a
+// tooltip; with the chart focused, Left, Right, Home and End move a cursor
+// from point to point, framing its bar, showing its description and giving
+// it to screen readers as the chart's accessible description. A right click
+// without a drag, the Menu key or Shift+F10 opens a menu of the chart's
+// actions (QWidget::actions()).
 //
 // The properties let the layout file carry the chart's settings and its
 // stored points.
@@ -87,11 +94,27 @@ public:
     [[nodiscard]] QStringList textBox() const;
     void setTextBox(const QStringList& lines);
 
+    // The text that tells of point `index`, for its tooltip and the cursor;
+    // without one, its X and Y. It must not throw.
+    void setPointDescription(std::function<QString(std::size_t index)> describe);
+    [[nodiscard]] QString pointDescription(std::size_t index) const;
+    // The point the keyboard cursor stands on: none until a key moves it, and
+    // none again once the points change.
+    [[nodiscard]] std::optional<std::size_t> cursorPoint() const noexcept;
+
+    // The ranges from before the first zoom or scroll, the value axis
+    // following the points again.
+    void restoreView();
+
     // The plot's frame in the widget: the bottom axis's range spans its
     // columns left() to right(), the value axis's its rows bottom() to top().
     [[nodiscard]] QRect plotRect();
 
+signals:
+    void overlayVisibilityChanged(platform::HistogramChart::Overlay overlay, bool visible);
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -99,6 +122,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     struct Range {
@@ -117,7 +141,14 @@ private:
     void leaveInitialView();
     void zoomTo(QPoint corner);
     void scrollBy(QPoint offset);
-    void restoreInitialView();
+    void toggleOverlay(Overlay overlay);
+    void paintCursor(QPainter& painter, const std::vector<HistogramBar>& bars) const;
+    void showToolTipAt(QPoint position);
+    void moveCursor(int key);
+    void bringIntoView(std::size_t index);
+    void announceCursor();
+    void showMenu(QPoint globalPosition);
+    [[nodiscard]] QPoint keyboardMenuPosition();
 
     QString m_title;
     ChartAxis m_bottomAxis;
@@ -133,6 +164,8 @@ private:
     std::unique_ptr<Drag> m_drag; // while a drag is under way
     QRubberBand* m_rubberBand;
     std::unique_ptr<Overlays> m_overlays;
+    std::function<QString(std::size_t)> m_describe;
+    std::optional<std::size_t> m_cursor;
 };
 
 } // namespace platform

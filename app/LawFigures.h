@@ -1,0 +1,20 @@
+#pragma once
+
+#include "statistics/GoodnessOfFit.h"
+#include "statistics/SampleMoments.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+// What a tally (slot k: the tosses that showed k heads, k = 0 ... n; not
+// empty) says beside the binomial law of n coins: the tosses, their mean and
+// spread, and the chi-square fit. Worked out once a plot, so that the box,
+// the tooltips and the copies all tell of the same tally.
+struct LawFigures {
+    std::int64_t coinCount = 0;
+    statistics::SampleMoments moments;
+    std::optional<statistics::ChiSquareTest> chiSquare;
+};
+
+[[nodiscard]] LawFigures lawFiguresOf(std::span<const std::uint64_t> tally);

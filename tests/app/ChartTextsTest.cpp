@@ -1,0 +1,132 @@
+#include "BarDescription.h"
+#include "CountTable.h"
+#include "StatisticsTable.h"
+
+#include "chart/HistogramSeries.h"
+
+#include <QTest>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<double> asPlotted(const std::vector<std::uint64_t>& tally)
+{
+    return {tally.begin(), tally.end()};
+}
+
+} // namespace
+
+class ChartTextsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void countTableGivesEveryHeadsCountExactly_data()
+    {
+        QTest::addColumn<std::vector<std::uint64_t>>("tally");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("lineEnd");
+        QTest::addColumn<QString>("table");
+        const std::vector<std::uint64_t> asExpected{1, 4, 6, 4, 1};
+        QTest::newRow("tabs") << asExpected << "\t"
+                              << "\n"
+                              << "正面數\t次數\t比例\t理論機率\t期望次數\n"
+                                 "0\t1\t0.0625\t0.0625\t1\n1\t4\t0.25\t0.25\t4\n2\t6\t0.375\t0.375\t6\n"
+                                 "3\t4\t0.25\t0.25\t4\n4\t1\t0.0625\t0.0625\t1\n";
+        QTest::newRow("commas") << std::vector<std::uint64_t>{3, 0} << ","
+                                << "\r\n"
+                                << "正面數,次數,比例,理論機率,期望次數\r\n0,3,1,0.5,1.5\r\n1,0,0,0.5,1.5\r\n";
+        QTest::newRow("no tosses") << std::vector<std::uint64_t>{0, 0, 0} << "\t"
+                                   << "\n"
+                                   << "正面數\t次數\t比例\t理論機率\t期望次數\n"
+                                      "0\t0\t0\t0.25\t0\n1\t0\t0\t0.5\t0\n2\t0\t0\t0.25\t0\n";
+        QTest::newRow("no coins") << std::vector<std::uint64_t>{7} << "\t"
+                                  << "\n"
+                                  << "正面數\t次數\t比例\t理論機率\t期望次數\n0\t7\t1\t1\t7\n";
+        // Thirds: the shortest text that reads back as the same double.
+        QTest::newRow("thirds") << std::vector<std::uint64_t>{1, 2} << "\t"
+                                << "\n"
+                                << "正面數\t次數\t比例\t理論機率\t期望次數\n"
+                                   "0\t1\t0.3333333333333333\t0.5\t1.5\n1\t2\t0.6666666666666666\t0.5\t1.5\n";
+    }
+
+    void countTableGivesEveryHeadsCountExactly()
+    {
+        QFETCH(std::vector<std::uint64_t>, tally);
+        QFETCH(QString, separator);
+        QFETCH(QString, lineEnd);
+        QFETCH(QString, table);
+        const std::string end = lineEnd.toStdString();
+        const std::string text =
+            countTable(asPlotted(tally), lawFiguresOf(tally), TableFormat{separator.toStdString()[0], end});
+        QCOMPARE(QString::fromStdString(text), table);
+    }
+
+    void pointTableGivesXAndY()
+    {
+        platform::HistogramSeries series([] {});
+        series.addPoint(0, 628, QString(), QColor());
+        series.addPoint(1, 0.1, QString(), QColor());
+        series.addPoint(2.5, -3, QString(), QColor());
+        QCOMPARE(QString::fromStdString(pointTable(series, {'\t', "\n"})),
+                 QStringLiteral("X\tY\n0\t628\n1\t0.1\n2.5\t-3\n"));
+    }
+
+    void statisticsTableGivesEachFigureBesideTheLaws_data()
+    {
+        QTest::addColumn<std::vector<std::uint64_t>>("tally");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("as the law expects")
+            << std::vector<std::uint64_t>{1, 4, 6, 4, 1}
+            << "投擲次數\t16\n平均數\t2\t理論\t2\n標準差\t1.0327955589886446\t理論\t1\nχ²\t0\t自由度\t2\tp\t1\n";
+        QTest::newRow("no tosses") << std::vector<std::uint64_t>{0, 0, 0}
+                                   << "投擲次數\t0\n平均數\t—\t理論\t1\n標準差\t—\t理論\t0.7071067811865476\n"
+                                      "χ²\t—\t自由度\t—\tp\t—\n";
+    }
+
+    void statisticsTableGivesEachFigureBesideTheLaws()
+    {
+        QFETCH(std::vector<std::uint64_t>, tally);
+        QFETCH(QString, table);
+        QCOMPARE(QString::fromStdString(statisticsTable(lawFiguresOf(tally))), table);
+    }
+
+    void barDescriptionTellsOfTheBarBesideTheLaw_data()
+    {
+        QTest::addColumn<std::vector<std::uint64_t>>("tally");
+        QTest::addColumn<int>("heads");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("as expected") << std::vector<std::uint64_t>{1, 4, 6, 4, 1} << 2
+                                     << "正面數 2\n次數 6\n比例 37.5%\n理論機率 6/16 ≈ 0.375\n期望次數 6\nz = 0.00";
+        // 1,000 tosses of 16 coins, 300 of them with 8 heads where 196.4 were expected.
+        std::vector<std::uint64_t> peak(17, 0);
+        peak[8] = 300;
+        peak[7] = 700;
+        QTest::newRow("too many") << peak << 8
+                                  << "正面數 8\n次數 300\n比例 30%\n理論機率 12,870/65,536 ≈ 0.196381\n"
+                                     "期望次數 196.381\nz = 8.25";
+        QTest::newRow("far tail") << peak << 0
+                                  << "正面數 0\n次數 0\n比例 0%\n理論機率 1/65,536 ≈ 1.52588E-05\n"
+                                     "期望次數 0.0152588\nz = -0.12";
+        QTest::newRow("no tosses") << std::vector<std::uint64_t>{0, 0} << 1
+                                   << "正面數 1\n次數 0\n比例 —\n理論機率 1/2 ≈ 0.5\n期望次數 0\nz = —";
+        // Beyond 63 coins C(n, k) / 2^n no longer fits in 64 bits: the decimal alone.
+        std::vector<std::uint64_t> many(101, 0);
+        many[50] = 1;
+        QTest::newRow("100 coins") << many << 50
+                                   << "正面數 50\n次數 1\n比例 100%\n理論機率 0.0795892\n期望次數 0.0795892\nz = 3.40";
+    }
+
+    void barDescriptionTellsOfTheBarBesideTheLaw()
+    {
+        QFETCH(std::vector<std::uint64_t>, tally);
+        QFETCH(int, heads);
+        QFETCH(QString, description);
+        QCOMPARE(barDescription(lawFiguresOf(tally), heads, tally[std::size_t(heads)]), description);
+    }
+};
+
+QTEST_MAIN(ChartTextsTest)
+#include "ChartTextsTest.moc"
