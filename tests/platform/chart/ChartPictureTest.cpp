@@ -227,12 +227,12 @@ private slots:
     {
         RedBarsChart red;
         HistogramChart& chart = red.chart;
-        chart.setExpectedValues({1, 6, 9, 12, 7, 2, 5});
+        chart.setExpectedValues({1, 6, 3, 12, 2, 2, 5});
         chart.setCurve([](double x) { return 6 - (x - 3.5) * (x - 3.5); });
         chart.setOverlayVisible(Overlay::Theory, true);
         chart.setOverlayVisible(Overlay::Normal, true);
         // Bars cut in halves at both sides, lines running out at the top.
-        chart.bottomAxis().setRange(1.5, 5.5);
+        chart.bottomAxis().setRange(2, 4);
         chart.leftAxis().setRange(0, 4);
         const auto svg = readSvg(pictureOf(chart, PictureFormat::Svg));
         QVERIFY(svg);
