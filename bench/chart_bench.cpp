@@ -1,7 +1,8 @@
 // The chart with many points: loading them as a plot does (clear, then one
 // addPoint per point in ascending X) together with drawing the first frame,
 // into the same chart again and into a new one, with every overlay given and
-// shown, and the frame alone. The window's chart is 481 x 250 pixels.
+// shown, and the frame alone, also with the value axis in shares and in decades
+// beside counts. The window's chart is 481 x 250 pixels.
 #include "chart/HistogramChart.h"
 
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QImage>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -16,6 +18,7 @@
 namespace {
 
 using platform::HistogramChart;
+using Clock = std::chrono::steady_clock;
 
 const QColor red(255, 0, 0);
 
@@ -127,9 +130,47 @@ void frameAlone(benchmark::State& state)
     shown.count(state);
 }
 
+double secondsOf(const auto& work)
+{
+    const auto begin = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - begin).count();
+}
+
+// A frame in the value scale given beside a frame in counts, the baseline, in
+// each iteration; the scale's frame is the one timed. Each frame follows a
+// change of scale, so the value axis is worked out afresh in both.
+void frameByValueScale(benchmark::State& state)
+{
+    ShownChart shown(state.range(0));
+    shown.load(bell(state.range(0)));
+    const auto scale = static_cast<HistogramChart::ValueScale>(state.range(1));
+    double countsSeconds = 0;
+    double scaleSeconds = 0;
+    for (auto _ : state) {
+        shown.chart.setValueScale(HistogramChart::ValueScale::Counts);
+        countsSeconds += secondsOf([&] { shown.draw(); });
+        shown.chart.setValueScale(scale);
+        const double seconds = secondsOf([&] { shown.draw(); });
+        scaleSeconds += seconds;
+        state.SetIterationTime(seconds);
+    }
+    const auto iterations = double(state.iterations());
+    state.counters["counts_ms"] = 1e3 * countsSeconds / iterations;
+    state.counters["scale_ms"] = 1e3 * scaleSeconds / iterations;
+    state.counters["scale_per_counts"] = scaleSeconds / countsSeconds;
+}
+
 BENCHMARK(loadAndFirstFrame)->Arg(25)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(loadAndFirstFrameInNewChart)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(loadWithOverlaysAndFirstFrame)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(frameAlone)->Arg(25)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(frameByValueScale)
+    ->ArgNames({"points", "scale"})
+    ->ArgsProduct({{1'000'000},
+                   {static_cast<std::int64_t>(HistogramChart::ValueScale::Shares),
+                    static_cast<std::int64_t>(HistogramChart::ValueScale::Logarithmic)}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

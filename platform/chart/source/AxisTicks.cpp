@@ -1,6 +1,5 @@
 #include "AxisTicks.h"
 
-#include "ChartNumber.h"
 #include "NiceNumbers.h"
 
 #include <algorithm>
@@ -11,7 +10,8 @@ namespace {
 
 // More ticks than pixels would be of no use; the bound also keeps a range
 // that is tiny next to its values from making endless ticks.
-std::vector<AxisTick> ticksOf(double minimum, double maximum, double step, double pixelLength)
+std::vector<AxisTick> ticksOf(double minimum, double maximum, double step, double pixelLength,
+                              const std::function<QString(double)>& label)
 {
     const double first = std::ceil(minimum / step - 1e-9);
     const double last = std::floor(maximum / step + 1e-9);
@@ -22,7 +22,7 @@ std::vector<AxisTick> ticksOf(double minimum, double maximum, double step, doubl
     const auto count = static_cast<int>(last - first + 1);
     for (int i = 0; i < count; ++i) {
         const double value = (first + i) * step + 0.0; // + 0.0 turns -0 into 0
-        ticks.push_back({value, formatChartNumber(value)});
+        ticks.push_back({value, label(value)});
     }
     return ticks;
 }
@@ -30,13 +30,14 @@ std::vector<AxisTick> ticksOf(double minimum, double maximum, double step, doubl
 } // namespace
 
 std::vector<AxisTick> chooseAxisTicks(double minimum, double maximum, double pixelLength, double smallestStep,
-                                      const std::function<double(const QString&)>& labelExtent, double gap)
+                                      const std::function<double(const QString&)>& labelExtent, double gap,
+                                      const std::function<QString(double)>& label)
 {
     const double span = maximum - minimum;
     if (!(pixelLength >= 1) || !std::isfinite(span) || !std::isfinite(minimum))
         return {};
     if (span == 0)
-        return {{minimum, formatChartNumber(minimum)}};
+        return {{minimum, label(minimum)}};
     // Labels are at least as long as one digit, which gives the first step worth trying.
     const double shortest = labelExtent(QStringLiteral("0")) + gap;
     double step = roundNumberAtLeast(std::max(smallestStep, span / pixelLength * shortest));
@@ -44,7 +45,7 @@ std::vector<AxisTick> chooseAxisTicks(double minimum, double maximum, double pix
     AxisTick lastLabelled{};
     bool labelled = false;
     for (;;) {
-        std::vector<AxisTick> ticks = ticksOf(minimum, maximum, step, pixelLength);
+        std::vector<AxisTick> ticks = ticksOf(minimum, maximum, step, pixelLength, label);
         double longest = 0;
         for (const AxisTick& tick : ticks)
             longest = std::max(longest, labelExtent(tick.label));

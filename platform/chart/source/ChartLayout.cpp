@@ -30,7 +30,7 @@ int plotTopOf(const QFont& font, const QString& title)
 } // namespace
 
 ChartLayout::ChartLayout(QSize size, const QFont& font, const QString& title, const ChartAxis& bottom,
-                         const ChartAxis& left, const HistogramSeries& series)
+                         const ChartAxis& left, const HistogramSeries& series, const ValueUnits& leftUnits)
     : m_titleFont(boldOf(font))
     , m_legend(series, QFontMetrics(font), size.height() - margin - plotTopOf(font, title))
     , m_bottomScale(0, 0, 0, 0)
@@ -40,8 +40,9 @@ ChartLayout::ChartLayout(QSize size, const QFont& font, const QString& title, co
     const int top = plotTopOf(font, title);
     const int bottomRow = size.height() - 1 - margin - metrics.height() - labelGap - tickLength;
     m_leftTicks = chooseAxisTicks(
-        left.minimum(), left.maximum(), bottomRow - top, smallestLeftStep,
-        [&](const QString&) { return double(metrics.height()); }, 2);
+        left.minimum(), left.maximum(), bottomRow - top, leftUnits.smallestStep(),
+        [&](const QString&) { return double(metrics.height()); }, 2,
+        [&leftUnits](double value) { return leftUnits.label(value); });
     int leftLabelsWidth = 0;
     for (const AxisTick& tick : m_leftTicks)
         leftLabelsWidth = std::max(leftLabelsWidth, metrics.horizontalAdvance(tick.label));
@@ -59,7 +60,7 @@ ChartLayout::ChartLayout(QSize size, const QFont& font, const QString& title, co
         [&](const QString& label) { return double(metrics.horizontalAdvance(label)); },
         metrics.horizontalAdvance(QStringLiteral("00")));
     m_bottomScale = ChartScale(bottom.minimum(), bottom.maximum(), leftColumn, rightColumn);
-    m_leftScale = ChartScale(left.minimum(), left.maximum(), bottomRow, top);
+    m_leftScale = ChartScale(left.minimum(), left.maximum(), bottomRow, top, leftUnits);
 
     if (!title.isEmpty()) {
         const QFontMetrics titleMetrics(m_titleFont);

@@ -3,6 +3,7 @@
 #include "AxisTicks.h"
 #include "ChartLegend.h"
 #include "ChartScale.h"
+#include "ValueUnits.h"
 #include "chart/ChartAxis.h"
 #include "chart/HistogramSeries.h"
 
@@ -22,8 +23,9 @@ namespace platform {
 // depend only on the height, and the bottom axis's only on the rest.
 class ChartLayout {
 public:
+    // The value axis's range is in `leftUnits`, which also label it.
     ChartLayout(QSize size, const QFont& font, const QString& title, const ChartAxis& bottom, const ChartAxis& left,
-                const HistogramSeries& series);
+                const HistogramSeries& series, const ValueUnits& leftUnits = {});
 
     [[nodiscard]] const QFont& titleFont() const noexcept { return m_titleFont; }
     // The title, elided to the width, and where it goes.
@@ -42,8 +44,8 @@ public:
     // Length of the tick marks outside the plot, and the room between them and their labels.
     static constexpr int tickLength = 4;
     static constexpr int labelGap = 3;
-    // Value labels are shown down to thousandths, bottom axis labels as integers.
-    static constexpr double smallestLeftStep = 0.001;
+    // Count labels are shown down to thousandths (see ValueUnits for the other units), bottom axis labels as integers.
+    static constexpr double smallestLeftStep = ValueUnits::smallestCountStep;
     static constexpr double smallestBottomStep = 1;
 
 private:

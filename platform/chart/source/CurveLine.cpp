@@ -6,7 +6,6 @@
 #include <QPolygonF>
 
 #include <algorithm>
-#include <cmath>
 
 namespace platform {
 
@@ -23,7 +22,7 @@ void paintCurve(QPainter& painter, const std::function<double(double)>& curve, c
     piece.reserve(plot.width());
     for (int column = plot.left(); column <= plot.right() + 1; ++column) {
         const double y = column <= plot.right() ? curve(bottom.value(column)) : qQNaN();
-        if (std::isfinite(y)) {
+        if (left.places(y)) {
             piece.append(QPointF(column, std::clamp(left.pixel(y), highestRow, lowestRow)));
         } else {
             for (const QPolygonF& inside : clippedPolyline(piece, overlayLineArea(plot)))

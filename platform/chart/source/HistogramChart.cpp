@@ -6,9 +6,9 @@
 #include "ChartStyle.h"
 #include "CurveLine.h"
 #include "HistogramBars.h"
-#include "NiceNumbers.h"
 #include "TextBox.h"
 #include "ValueLine.h"
+#include "ValueUnits.h"
 
 #include <QAccessible>
 #include <QContextMenuEvent>
@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
+#include <stdexcept>
 #include <utility>
 
 namespace platform {
@@ -178,6 +179,24 @@ void HistogramChart::setStoredYValues(const QString& values)
     }
 }
 
+HistogramChart::ValueScale HistogramChart::valueScale() const noexcept
+{
+    return m_valueScale;
+}
+
+void HistogramChart::setValueScale(ValueScale scale)
+{
+    if (scale != ValueScale::Counts && scale != ValueScale::Shares && scale != ValueScale::Logarithmic)
+        throw std::invalid_argument("Unknown value scale");
+    if (scale == m_valueScale)
+        return;
+    m_valueScale = scale;
+    // The range held is in the old scale's units.
+    m_leftFollowsPoints = true;
+    m_leftOutdated = true;
+    requestRepaint();
+}
+
 bool HistogramChart::overlayVisible(Overlay overlay) const noexcept
 {
     return m_overlays->shows(overlay);
@@ -254,22 +273,22 @@ QRect HistogramChart::plotRect()
 ChartLayout HistogramChart::currentLayout()
 {
     followPoints();
-    return ChartLayout(size(), font(), m_title, m_bottomAxis, m_leftAxis, m_series);
+    return ChartLayout(size(), font(), m_title, m_bottomAxis, m_leftAxis, m_series, valueUnits());
 }
 
-// From 0 (or a round value below the lowest point) to a round value above the
-// highest; 0 to 1 when there is nothing higher than 0.
-// Points are finite and so is their rounding, so the axis never refuses the
-// range: this is why leftAxis() cannot throw.
+ValueUnits HistogramChart::valueUnits() const noexcept
+{
+    return {m_valueScale, m_series};
+}
+
+// The followed range is finite and ordered, so the axis never refuses it: this
+// is why leftAxis() cannot throw.
 void HistogramChart::followPoints()
 {
     if (!m_leftFollowsPoints || !m_leftOutdated)
         return;
     m_leftOutdated = false;
-    const double lowest = m_series.lowestY();
-    const double highest = m_series.highestY();
-    const double minimum = lowest < 0 ? -roundCeiling(-lowest) : 0;
-    const double maximum = highest > 0 ? roundCeiling(highest) : (minimum < 0 ? 0 : 1);
+    const auto [minimum, maximum] = valueUnits().followedRange(m_series);
     m_leftAxis.setRange(minimum, maximum);
 }
 
@@ -330,7 +349,7 @@ void HistogramChart::paintAxes(QPainter& painter, const ChartLayout& layout) con
                          tick.label);
     }
     for (const AxisTick& tick : layout.leftTicks()) {
-        const int y = layout.leftScale().clampedPixel(tick.value, plot.top(), plot.bottom());
+        const int y = layout.leftScale().clampedAxisPixel(tick.value, plot.top(), plot.bottom());
         painter.setPen(chartGridColor);
         painter.drawLine(plot.left(), y, plot.right(), y);
         painter.setPen(chartFrameColor);
@@ -639,7 +658,7 @@ void HistogramChart::zoomTo(QPoint corner)
     const auto [bottomFrom, bottomTo] = zoomableRange(m_drag->bottomScale.value(left), m_drag->bottomScale.value(right),
                                                       ChartLayout::smallestBottomStep);
     const auto [leftFrom, leftTo] =
-        zoomableRange(m_drag->leftScale.value(bottom), m_drag->leftScale.value(top), ChartLayout::smallestLeftStep);
+        zoomableRange(m_drag->leftScale.value(bottom), m_drag->leftScale.value(top), valueUnits().smallestStep());
     m_bottomAxis.setRange(bottomFrom, bottomTo);
     m_leftAxis.setRange(leftFrom, leftTo);
 }

@@ -34,6 +34,19 @@ auto shiftFrom(Entries& entries, std::size_t index)
     return at;
 }
 
+// The sum of counts too large for 64 bits: their halves of at most 32 bits,
+// summed apart over a piece of at most 2^20 counts, cannot overflow.
+double exactSum(std::span<const std::uint64_t> counts)
+{
+    std::uint64_t lowHalves = 0;
+    std::uint64_t highHalves = 0;
+    for (const std::uint64_t count : counts) {
+        lowHalves += count & 0xFFFF'FFFFU;
+        highHalves += count >> 32;
+    }
+    return std::ldexp(static_cast<double>(highHalves), 32) + static_cast<double>(lowHalves);
+}
+
 } // namespace
 
 // Points to draw: X and Y in their own arrays, so that drawing reads only what
@@ -54,6 +67,8 @@ struct HistogramSeries::Points {
     // Of the Y values; crossed (infinity, -infinity) while there is none.
     double lowestY = std::numeric_limits<double>::infinity();
     double highestY = -std::numeric_limits<double>::infinity();
+    double lowestPositiveY = std::numeric_limits<double>::infinity();
+    double totalY = 0;
 
     [[nodiscard]] bool xIsIndex() const noexcept { return x.size() < y.size() || y.empty(); }
     [[nodiscard]] double xAt(std::size_t index) const { return xIsIndex() ? double(index) : x[index]; }
@@ -89,6 +104,8 @@ void HistogramSeries::clear()
     points.maxima.clear();
     points.lowestY = std::numeric_limits<double>::infinity();
     points.highestY = -std::numeric_limits<double>::infinity();
+    points.lowestPositiveY = std::numeric_limits<double>::infinity();
+    points.totalY = 0;
     m_changed();
 }
 
@@ -100,6 +117,9 @@ void HistogramSeries::addPoint(double x, double y, const QString& label, const Q
     Points& points = *m_points;
     points.lowestY = std::min(points.lowestY, y);
     points.highestY = std::max(points.highestY, y);
+    if (y > 0)
+        points.lowestPositiveY = std::min(points.lowestPositiveY, y);
+    points.totalY += y;
     if (points.y.empty() || x >= points.xAt(points.y.size() - 1))
         points.append(x, y, label, color);
     else
@@ -133,13 +153,25 @@ void HistogramSeries::appendCounts(std::span<const std::uint64_t> counts, const 
         double* y = points.y.data() + begin;
         std::uint64_t lowest = part.front();
         std::uint64_t highest = part.front();
+        // 0 - 1 wraps to the largest count, so the least count - 1 skips the zeros.
+        std::uint64_t lowestPositiveLess1 = std::numeric_limits<std::uint64_t>::max();
+        std::uint64_t sum = 0; // modulo 2^64
         for (std::size_t i = 0; i < part.size(); ++i) {
-            y[i] = static_cast<double>(part[i]);
-            lowest = std::min(lowest, part[i]);
-            highest = std::max(highest, part[i]);
+            const std::uint64_t count = part[i];
+            y[i] = static_cast<double>(count);
+            lowest = std::min(lowest, count);
+            highest = std::max(highest, count);
+            lowestPositiveLess1 = std::min(lowestPositiveLess1, count - 1);
+            sum += count;
         }
         points.lowestY = std::min(points.lowestY, static_cast<double>(lowest));
         points.highestY = std::max(points.highestY, static_cast<double>(highest));
+        if (lowestPositiveLess1 != std::numeric_limits<std::uint64_t>::max())
+            points.lowestPositiveY = std::min(points.lowestPositiveY, static_cast<double>(lowestPositiveLess1 + 1));
+        // With counts below 2^44, far above any tally's in practice, a piece's sum fits in 64
+        // bits; it is kept in the loop, where it costs next to nothing, and redone only beyond.
+        const bool sumFits = highest <= std::numeric_limits<std::uint64_t>::max() / piece;
+        points.totalY += sumFits ? static_cast<double>(sum) : exactSum(part);
         points.maxima.appended(points.y, begin);
         m_changed();
         if (keepResponsive)
@@ -192,6 +224,16 @@ double HistogramSeries::lowestY() const noexcept
 double HistogramSeries::highestY() const noexcept
 {
     return m_points->lowestY <= m_points->highestY ? m_points->highestY : 0;
+}
+
+double HistogramSeries::lowestPositiveY() const noexcept
+{
+    return std::isfinite(m_points->lowestPositiveY) ? m_points->lowestPositiveY : 0;
+}
+
+double HistogramSeries::totalY() const noexcept
+{
+    return m_points->totalY;
 }
 
 std::size_t HistogramSeries::memoryBytes() const noexcept

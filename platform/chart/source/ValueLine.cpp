@@ -47,8 +47,9 @@ void ValueLine::paint(QPainter& painter, const ChartScale& bottom, const ChartSc
         // At the highest value's own X: the centre of its bar, even where the bar is cut by the plot's edge.
         const std::size_t highest = m_maxima.highest(m_values, group.first, group.next);
         const double value = m_values[highest];
-        line.append(QPointF(std::clamp(bottom.pixel(double(m_first + highest)), leftmostColumn, rightmostColumn),
-                            std::clamp(left.pixel(value), highestRow, lowestRow)));
+        // A value the axis has no place for (0 on decades) sits on its bottom edge.
+        const double row = left.places(value) ? std::clamp(left.pixel(value), highestRow, lowestRow) : plot.bottom();
+        line.append(QPointF(std::clamp(bottom.pixel(double(m_first + highest)), leftmostColumn, rightmostColumn), row));
     }
     painter.setPen(QPen(chartLineColor, 2));
     for (const QPolygonF& piece : clippedPolyline(line, overlayLineArea(plot)))

@@ -1,6 +1,7 @@
 #include "chart/HistogramChart.h"
 #include "ChartNumber.h"
 
+#include "ChartPixels.h"
 #include "MouseDrag.h"
 #include "OverlayKeys.h"
 #include "RedPixels.h"
@@ -88,15 +89,6 @@ QPointF pixelSize(HistogramChart& chart)
     return {std::abs(next.x() - origin.x()), std::abs(next.y() - origin.y())};
 }
 
-// The chart drawn onto a transparent image: whatever stays transparent, it did not paint.
-QImage rendered(HistogramChart& chart)
-{
-    QImage image(chart.size(), QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    chart.render(&image);
-    return image;
-}
-
 bool paintedWhole(const QImage& image)
 {
     for (int y = 0; y < image.height(); ++y)
@@ -154,28 +146,6 @@ bool showsRed(HistogramChart& chart, const QImage& image)
 bool higher(QPoint top, QPoint other)
 {
     return top.y() < other.y();
-}
-
-// The theory line and the text are near black, apart from the bars' reds and the greys of grid and frame.
-bool isDark(QRgb pixel)
-{
-    return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 100;
-}
-
-// The curve's dark blue, as told apart from black, red and grey.
-bool isCurveBlue(QRgb pixel)
-{
-    return qBlue(pixel) > 110 && qRed(pixel) < 60 && qGreen(pixel) < 110;
-}
-
-// The top row of the plot's column `x` whose pixel passes `test`, or -1.
-int topRowWhere(HistogramChart& chart, const QImage& image, int x, bool (*test)(QRgb))
-{
-    const QRect plot = chart.plotRect().adjusted(1, 1, -1, -1);
-    for (int y = plot.top(); y <= plot.bottom(); ++y)
-        if (test(image.pixel(x, y)))
-            return y;
-    return -1;
 }
 
 // Whether some pixel passing `test` lies within `rows` of `point`'s row in a

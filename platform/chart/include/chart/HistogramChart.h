@@ -19,6 +19,7 @@ class QRubberBand;
 namespace platform {
 
 class ChartLayout;
+class ValueUnits;
 struct HistogramBar;
 
 // A flat histogram chart drawn with QPainter: a one-line title centred above
@@ -60,6 +61,14 @@ class HistogramChart : public QWidget {
 public:
     enum class Overlay { Theory, Normal, Statistics };
     Q_ENUM(Overlay)
+    // How the value axis shows Y: as it is (Counts, the default); as its share
+    // of the sum of all points' Y, labelled in percent (Shares; every share 0,
+    // on an axis of 0% to 100%, when the sum is not above 0); or in decades,
+    // labelled 1, 10, 100, ... (Logarithmic; a Y of 0 or less has no bar and
+    // breaks the curve, and the line's such values sit on the bottom edge).
+    // The bars, the line and the curve are all shown so.
+    enum class ValueScale { Counts, Shares, Logarithmic };
+    Q_ENUM(ValueScale)
 
     explicit HistogramChart(QWidget* parent = nullptr);
     ~HistogramChart() override;
@@ -79,6 +88,12 @@ public:
     void setSeriesColor(const QColor& color);
     [[nodiscard]] QString storedYValues() const;
     void setStoredYValues(const QString& values);
+
+    [[nodiscard]] ValueScale valueScale() const noexcept;
+    // A change makes the value axis follow the points again, in the new
+    // scale's units; the bottom axis stays as it is. A value that is none of
+    // the scales is refused with std::invalid_argument and changes nothing.
+    void setValueScale(ValueScale scale);
 
     [[nodiscard]] bool overlayVisible(Overlay overlay) const noexcept;
     void setOverlayVisible(Overlay overlay, bool visible);
@@ -134,6 +149,7 @@ private:
 
     void requestRepaint();
     [[nodiscard]] ChartLayout currentLayout();
+    [[nodiscard]] ValueUnits valueUnits() const noexcept;
     void followPoints();
     void paintAxes(QPainter& painter, const ChartLayout& layout) const;
     void paintOverlays(QPainter& painter, const ChartLayout& layout, const std::vector<HistogramBar>& bars) const;
@@ -154,6 +170,7 @@ private:
     ChartAxis m_bottomAxis;
     ChartAxis m_leftAxis;
     HistogramSeries m_series;
+    ValueScale m_valueScale = ValueScale::Counts;
     // The value axis follows the points until the user zooms or scrolls;
     // the range is worked out when next needed, not on every added point.
     bool m_leftFollowsPoints = true;

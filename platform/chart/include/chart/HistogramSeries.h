@@ -54,6 +54,11 @@ public:
     [[nodiscard]] std::size_t highestIndex(std::size_t first, std::size_t last) const;
     [[nodiscard]] double lowestY() const noexcept;
     [[nodiscard]] double highestY() const noexcept;
+    // The lowest Y above 0 (0 when there is none) and the sum of all Y (0 when
+    // there is no point), kept up to date as points come, for the value axis's
+    // decades and shares.
+    [[nodiscard]] double lowestPositiveY() const noexcept;
+    [[nodiscard]] double totalY() const noexcept;
 
     // The bytes the series holds, reserved capacity included.
     [[nodiscard]] std::size_t memoryBytes() const noexcept;
