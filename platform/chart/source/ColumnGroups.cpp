@@ -66,7 +66,7 @@ std::vector<ColumnGroup> columnGroups(std::size_t count, const std::function<dou
     const BarEdges edges(count, x);
     const int firstColumn = plot.left();
     const int endColumn = plot.right() + 1;
-    // Columns left of the plot count as one, just left of it; the painter's clip keeps it out.
+    // Columns left of the plot count as one, just left of it, which the bars and lines cut off.
     const auto column = [&](double value) { return bottom.clampedPixel(value, firstColumn - 1, endColumn); };
 
     // A bar covers the columns from its left edge's up to its right edge's,

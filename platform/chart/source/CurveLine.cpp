@@ -1,6 +1,7 @@
 #include "CurveLine.h"
 
 #include "ChartStyle.h"
+#include "ClippedPolyline.h"
 
 #include <QPolygonF>
 
@@ -13,7 +14,7 @@ void paintCurve(QPainter& painter, const std::function<double(double)>& curve, c
 {
     if (!curve || plot.isEmpty() || !bottom.spansValues())
         return;
-    // Rows far outside the plot are clipped anyway; kept near it, they stay within the painter's range.
+    // Rows far outside the plot are cut off anyway; kept near it, they stay within the painter's range.
     const double lowestRow = plot.bottom() + double(plot.height());
     const double highestRow = plot.top() - double(plot.height());
     painter.setPen(QPen(chartCurveColor, 2, Qt::DashLine));
@@ -24,7 +25,8 @@ void paintCurve(QPainter& painter, const std::function<double(double)>& curve, c
         if (left.places(y)) {
             piece.append(QPointF(column, std::clamp(left.pixel(y), highestRow, lowestRow)));
         } else {
-            painter.drawPolyline(piece);
+            for (const QPolygonF& inside : clippedPolyline(piece, overlayLineArea(plot)))
+                painter.drawPolyline(inside);
             piece.clear();
         }
     }

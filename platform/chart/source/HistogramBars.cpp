@@ -53,16 +53,22 @@ const HistogramBar* barOfPoint(const std::vector<HistogramBar>& bars, std::size_
     return index < bar.next ? &bar : nullptr;
 }
 
-void paintHistogramBars(QPainter& painter, const HistogramSeries& series, const std::vector<HistogramBar>& bars)
+void paintHistogramBars(QPainter& painter, const HistogramSeries& series, const std::vector<HistogramBar>& bars,
+                        const QRect& plot)
 {
+    // Within the frame, outline included, rather than cut by the painter's clip, which an SVG file does not keep.
+    const QRect inside = plot.adjusted(0, 0, -1, -1);
     for (const HistogramBar& bar : bars) {
+        const QRect shown = bar.rect.intersected(inside);
+        if (shown.isEmpty())
+            continue;
         const QColor color = series.color(bar.index);
-        painter.fillRect(bar.rect, color);
+        painter.fillRect(shown, color);
         // Wide bars get an outline, shared with the neighbour's, so that bars of
         // about the same height stay apart.
         if (bar.alone() && bar.rect.width() >= leastOutlinedWidth) {
             painter.setPen(outlineOf(color));
-            painter.drawRect(bar.rect);
+            painter.drawRect(shown);
         }
     }
 }

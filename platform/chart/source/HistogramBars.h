@@ -35,7 +35,8 @@ struct HistogramBar {
 [[nodiscard]] const HistogramBar* barAtColumn(const std::vector<HistogramBar>& bars, int x);
 [[nodiscard]] const HistogramBar* barOfPoint(const std::vector<HistogramBar>& bars, std::size_t index);
 
-// Fills them in their points' colours.
-void paintHistogramBars(QPainter& painter, const HistogramSeries& series, const std::vector<HistogramBar>& bars);
+// Fills them in their points' colours, as far as they stand within `plot`.
+void paintHistogramBars(QPainter& painter, const HistogramSeries& series, const std::vector<HistogramBar>& bars,
+                        const QRect& plot);
 
 } // namespace platform

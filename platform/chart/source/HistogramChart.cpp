@@ -316,7 +316,7 @@ void HistogramChart::paintEvent(QPaintEvent*)
         paintAxes(painter, layout);
         painter.setClipRect(plot);
         const auto bars = histogramBars(m_series, layout.bottomScale(), layout.leftScale(), plot);
-        paintHistogramBars(painter, m_series, bars);
+        paintHistogramBars(painter, m_series, bars, plot);
         paintOverlays(painter, layout, bars);
         paintCursor(painter, bars);
         painter.setClipping(false);

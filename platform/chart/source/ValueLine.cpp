@@ -1,8 +1,10 @@
 #include "ValueLine.h"
 
 #include "ChartStyle.h"
+#include "ClippedPolyline.h"
 #include "ColumnGroups.h"
 
+#include <QPainterPath>
 #include <QPolygonF>
 
 #include <algorithm>
@@ -34,7 +36,7 @@ void ValueLine::paint(QPainter& painter, const ChartScale& bottom, const ChartSc
         m_values.size(), [this](std::size_t index) { return double(m_first + index); }, bottom, plot);
     if (groups.empty())
         return;
-    // Points far outside the plot are clipped anyway; kept near it, they stay within the painter's range.
+    // Points far outside the plot are cut off anyway; kept near it, they stay within the painter's range.
     const double lowestRow = plot.bottom() + double(plot.height());
     const double highestRow = plot.top() - double(plot.height());
     const double leftmostColumn = plot.left() - double(plot.width());
@@ -50,12 +52,18 @@ void ValueLine::paint(QPainter& painter, const ChartScale& bottom, const ChartSc
         line.append(QPointF(std::clamp(bottom.pixel(double(m_first + highest)), leftmostColumn, rightmostColumn), row));
     }
     painter.setPen(QPen(chartLineColor, 2));
-    painter.drawPolyline(line);
-    painter.setBrush(chartLineColor);
+    for (const QPolygonF& piece : clippedPolyline(line, overlayLineArea(plot)))
+        painter.drawPolyline(piece);
+    // Filled to the line's outer edge, and cut where the plot ends.
+    QPainterPath markers;
     for (std::size_t i = 0; i < groups.size(); ++i)
         if (groups[i].next == groups[i].first + 1 && groups[i].to - groups[i].from >= leastMarkedWidth)
-            painter.drawEllipse(line[qsizetype(i)], markerRadius, markerRadius);
-    painter.setBrush(Qt::NoBrush);
+            markers.addEllipse(line[qsizetype(i)], markerRadius + 1, markerRadius + 1);
+    if (markers.isEmpty())
+        return;
+    QPainterPath plotArea;
+    plotArea.addRect(plot);
+    painter.fillPath(markers.intersected(plotArea), chartLineColor);
 }
 
 } // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+class QIODevice;
+
+namespace platform {
+
+class HistogramChart;
+
+enum class PictureFormat { Png, Svg, Pdf };
+
+// The format a file name's extension names: .png, .svg or .pdf, in any
+// case. None for any other.
+[[nodiscard]] std::optional<PictureFormat> pictureFormatOf(const QString& fileName);
+
+// The chart as it shows, overlays included (not a drag's rubber band),
+// drawn at `scale` times its size so that it stays sharp.
+[[nodiscard]] QImage chartImage(HistogramChart& chart, qreal scale = 2);
+
+// The chart as it shows, written to `device`: PNG at twice its size; SVG
+// with text as text and bars as shapes, titled with the chart's title, its
+// size as the view box; PDF, one page the chart's size, vector. A picture
+// that cannot be made (of a chart of no size) is refused with
+// std::runtime_error; the device's own failures are the device's to tell.
+void writeChartPicture(HistogramChart& chart, PictureFormat format, QIODevice& device);
+
+} // namespace platform

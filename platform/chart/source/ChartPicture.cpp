@@ -1,0 +1,96 @@
+#include "chart/ChartPicture.h"
+
+#include "chart/HistogramChart.h"
+
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+
+#include <stdexcept>
+
+namespace platform {
+namespace {
+
+// The chart's own painting, which covers it whole; without its children,
+// which are a drag's rubber band.
+void paintChart(HistogramChart& chart, QPaintDevice& device)
+{
+    // Its picture would be empty, or no picture at all, depending on the format.
+    if (chart.size().isEmpty())
+        throw std::runtime_error("The chart has no size to draw");
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw std::runtime_error("Cannot draw the chart");
+    chart.render(&painter, QPoint(), QRegion(), {});
+}
+
+void writePng(HistogramChart& chart, QIODevice& device)
+{
+    QImageWriter writer(&device, "png");
+    if (!writer.write(chartImage(chart)))
+        throw std::runtime_error("Cannot write the chart as PNG: " + writer.errorString().toStdString());
+}
+
+// At the chart's own resolution, so that its text takes the room the chart
+// laid out for it.
+void writeSvg(HistogramChart& chart, QIODevice& device)
+{
+    QSvgGenerator generator;
+    generator.setOutputDevice(&device);
+    generator.setResolution(chart.logicalDpiX());
+    generator.setSize(chart.size());
+    generator.setViewBox(chart.rect());
+    generator.setTitle(chart.title());
+    paintChart(chart, generator);
+}
+
+void writePdf(HistogramChart& chart, QIODevice& device)
+{
+    QPdfWriter writer(&device);
+    const int resolution = chart.logicalDpiX();
+    writer.setResolution(resolution);
+    writer.setPageSize(
+        QPageSize(QSizeF(chart.size()) * 72.0 / resolution, QPageSize::Point, QString(), QPageSize::ExactMatch));
+    writer.setPageMargins(QMarginsF());
+    writer.setTitle(chart.title());
+    paintChart(chart, writer);
+}
+
+} // namespace
+
+std::optional<PictureFormat> pictureFormatOf(const QString& fileName)
+{
+    const QString extension = QFileInfo(fileName).suffix();
+    const auto is = [&extension](const char* name) {
+        return extension.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
+    if (is("png"))
+        return PictureFormat::Png;
+    if (is("svg"))
+        return PictureFormat::Svg;
+    if (is("pdf"))
+        return PictureFormat::Pdf;
+    return std::nullopt;
+}
+
+QImage chartImage(HistogramChart& chart, qreal scale)
+{
+    QImage image(chart.size() * scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(chart.palette().window().color());
+    paintChart(chart, image);
+    return image;
+}
+
+void writeChartPicture(HistogramChart& chart, PictureFormat format, QIODevice& device)
+{
+    switch (format) {
+    case PictureFormat::Png: writePng(chart, device); break;
+    case PictureFormat::Svg: writeSvg(chart, device); break;
+    case PictureFormat::Pdf: writePdf(chart, device); break;
+    }
+}
+
+} // namespace platform
