@@ -2,34 +2,43 @@
 
 #include "BarDescription.h"
 #include "CountTable.h"
+#include "SaveDialog.h"
 #include "StatisticsTable.h"
 
+#include "chart/ChartPicture.h"
 #include "chart/HistogramChart.h"
 #include "platform/AvailableMemory.h"
+#include "platform/CsvText.h"
 #include "platform/ErrorReport.h"
+#include "platform/SavedFile.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
-#include <QImage>
+#include <QDir>
+#include <QFileInfo>
+#include <QIODevice>
 #include <QMimeData>
+
+#include <algorithm>
+#include <array>
 
 namespace {
 
 using Overlay = platform::HistogramChart::Overlay;
 using ValueScale = platform::HistogramChart::ValueScale;
 
-// The copied picture is drawn at twice the chart's size, so that it stays sharp when enlarged.
-constexpr qreal copiedPictureScale = 2;
+const QStringList pictureFilters{QStringLiteral("PNG (*.png)"), QStringLiteral("SVG (*.svg)"),
+                                 QStringLiteral("PDF (*.pdf)")};
 
-QImage pictureOf(QWidget& chart)
+// The format the name asks for, else the chosen filter's.
+platform::PictureFormat chosenFormat(const SaveChoice& choice)
 {
-    QImage picture(chart.size() * copiedPictureScale, QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(copiedPictureScale);
-    picture.fill(Qt::transparent);
-    chart.render(&picture);
-    return picture;
+    using platform::PictureFormat;
+    constexpr std::array byFilter{PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf};
+    const qsizetype filter = std::max<qsizetype>(pictureFilters.indexOf(choice.filter), 0);
+    return platform::pictureFormatOf(choice.path).value_or(byFilter[std::size_t(filter)]);
 }
 
 } // namespace
@@ -67,11 +76,18 @@ ChartMenu::ChartMenu(platform::HistogramChart& chart)
     connect(addItem(QStringLiteral("還原縮放(&R)"), QKeySequence()), &QAction::triggered, &chart,
             &platform::HistogramChart::restoreView);
     addItem(QString(), QKeySequence())->setSeparator(true);
-    connect(addItem(QStringLiteral("複製(&C)"), QKeySequence::Copy), &QAction::triggered, this,
-            [this] { platform::ErrorReport::run([this] { copyChart(); }); });
+    const auto command = [this](void (ChartMenu::*handler)()) {
+        return [this, handler] { platform::ErrorReport::run([this, handler] { (this->*handler)(); }); };
+    };
+    connect(addItem(QStringLiteral("複製(&C)"), Qt::CTRL | Qt::Key_C), &QAction::triggered, this,
+            command(&ChartMenu::copyChart));
     m_copyStatistics = addItem(QStringLiteral("複製統計量(&A)"), Qt::CTRL | Qt::SHIFT | Qt::Key_C);
-    connect(m_copyStatistics, &QAction::triggered, this,
-            [this] { platform::ErrorReport::run([this] { copyStatistics(); }); });
+    connect(m_copyStatistics, &QAction::triggered, this, command(&ChartMenu::copyStatistics));
+    addItem(QString(), QKeySequence())->setSeparator(true);
+    connect(addItem(QStringLiteral("另存圖片(&G)…"), Qt::CTRL | Qt::Key_S), &QAction::triggered, this,
+            command(&ChartMenu::savePicture));
+    connect(addItem(QStringLiteral("另存次數表(&E)…"), Qt::CTRL | Qt::SHIFT | Qt::Key_S), &QAction::triggered, this,
+            command(&ChartMenu::saveTable));
     showExperiment(std::nullopt);
 }
 
@@ -98,21 +114,74 @@ void ChartMenu::showExperiment(std::optional<LawFigures> figures)
         m_chart.setPointDescription({});
 }
 
-// The picture for documents, the table for spreadsheets: one copy, two forms.
-void ChartMenu::copyChart() const
+// The chart's table, line by line: the experiment's, or the stored points'.
+void ChartMenu::tableLines(const TableLine& line) const
 {
     const platform::HistogramSeries& points = m_chart.series();
     platform::requireMemoryFor((points.count() + 1) * largestTableLine);
-    const TableFormat tabs{'\t', "\n"};
-    const std::string table = m_figures ? countTable(points.yValues(), *m_figures, tabs) : pointTable(points, tabs);
+    if (m_figures)
+        countTableLines(points.yValues(), *m_figures, line);
+    else
+        pointTableLines(points, line);
+}
+
+// The picture for documents, the table for spreadsheets: one copy, two forms.
+void ChartMenu::copyChart()
+{
     auto data = std::make_unique<QMimeData>();
-    data->setText(QString::fromStdString(table));
-    data->setImageData(pictureOf(m_chart));
+    data->setText(QString::fromStdString(tabSeparated([this](const TableLine& line) { tableLines(line); })));
+    data->setImageData(platform::chartImage(m_chart));
     QApplication::clipboard()->setMimeData(data.release());
 }
 
-void ChartMenu::copyStatistics() const
+void ChartMenu::copyStatistics()
 {
     if (m_figures)
         QApplication::clipboard()->setText(QString::fromStdString(statisticsTable(*m_figures)));
+}
+
+// "binomial-16-coins-1000-tosses" for a plot, in the folder last saved to.
+QString ChartMenu::suggestedPath(const QString& extension) const
+{
+    const QString name = m_figures ? QStringLiteral("binomial-%1-coins-%2-tosses")
+                                         .arg(m_figures->coinCount)
+                                         .arg(qulonglong(m_figures->moments.tosses))
+                                   : QStringLiteral("binomial-points");
+    return QDir(m_lastFolder).filePath(name + QLatin1Char('.') + extension);
+}
+
+void ChartMenu::savePicture()
+{
+    const auto choice = askWhereToSave(m_chart.window(), QStringLiteral("另存圖片"),
+                                       suggestedPath(QStringLiteral("png")), pictureFilters);
+    if (!choice)
+        return;
+    const platform::PictureFormat format = chosenFormat(*choice);
+    platform::saveFile(choice->path, [&](QIODevice& file) { platform::writeChartPicture(m_chart, format, file); });
+    m_lastFolder = QFileInfo(choice->path).absolutePath();
+}
+
+// The table as CSV, written a megabyte at a time so that a million lines need not be held twice.
+void ChartMenu::saveTable()
+{
+    const auto choice = askWhereToSave(m_chart.window(), QStringLiteral("另存次數表"),
+                                       suggestedPath(QStringLiteral("csv")), {QStringLiteral("CSV (*.csv)")});
+    if (!choice)
+        return;
+    platform::saveFile(choice->path, [&](QIODevice& file) {
+        constexpr qsizetype piece = 1 << 20;
+        QByteArray text(platform::csvByteOrderMark);
+        tableLines([&](std::span<const std::string> fields) {
+            QStringList texts;
+            for (const std::string& field : fields)
+                texts.append(QString::fromStdString(field));
+            text += platform::csvRecord(texts);
+            if (text.size() >= piece) {
+                file.write(text);
+                text.clear();
+            }
+        });
+        file.write(text);
+    });
+    m_lastFolder = QFileInfo(choice->path).absolutePath();
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "CountTable.h"
 #include "LawFigures.h"
 
+#include <QDir>
 #include <QObject>
+#include <QString>
 
 #include <optional>
 
@@ -14,8 +17,9 @@ class HistogramChart;
 
 // The chart's menu (a right click, the Menu key or Shift+F10 opens it) and
 // its shortcuts while the chart has the focus: the three overlays, the value
-// axis in counts, shares or decades, restoring the view, and copying the
-// chart with its table, or the statistics. It also
+// axis in counts, shares or decades, restoring the view, copying the chart
+// with its table, or the statistics, and saving the chart as a picture (PNG,
+// SVG, PDF) or its table as CSV. It also
 // gives the chart the descriptions its tooltips and cursor show. The overlays
 // are the user's choice for every plot, made also on the stored points, where
 // they show nothing; copying the statistics needs a plotted experiment.
@@ -30,10 +34,15 @@ public:
 
 private:
     QAction* addItem(const QString& text, const QKeySequence& shortcut);
-    void copyChart() const;
-    void copyStatistics() const;
+    void tableLines(const TableLine& line) const;
+    [[nodiscard]] QString suggestedPath(const QString& extension) const;
+    void copyChart();
+    void copyStatistics();
+    void savePicture();
+    void saveTable();
 
     platform::HistogramChart& m_chart;
     std::optional<LawFigures> m_figures;
-    QAction* m_copyStatistics = nullptr; // only an experiment has statistics
+    QAction* m_copyStatistics = nullptr;     // only an experiment has statistics
+    QString m_lastFolder = QDir::homePath(); // where the last file was saved
 };

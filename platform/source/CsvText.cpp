@@ -26,17 +26,23 @@ void appendField(QByteArray& text, const QString& field)
 
 QByteArray csvText(const QList<QStringList>& rows)
 {
-    QByteArray text("\xEF\xBB\xBF");
-    for (const QStringList& row : rows) {
-        if (row.size() == 1 && row.front().isEmpty())
-            text += "\"\"";
-        for (qsizetype column = 0; column < row.size(); ++column) {
-            if (column > 0)
-                text += ',';
-            appendField(text, row[column]);
-        }
-        text += "\r\n";
+    QByteArray text(csvByteOrderMark);
+    for (const QStringList& row : rows)
+        text += csvRecord(row);
+    return text;
+}
+
+QByteArray csvRecord(const QStringList& fields)
+{
+    QByteArray text;
+    if (fields.size() == 1 && fields.front().isEmpty())
+        text += "\"\"";
+    for (qsizetype column = 0; column < fields.size(); ++column) {
+        if (column > 0)
+            text += ',';
+        appendField(text, fields[column]);
     }
+    text += "\r\n";
     return text;
 }
 

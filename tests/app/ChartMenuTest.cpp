@@ -10,11 +10,17 @@
 #include "platform/ErrorReport.h"
 
 #include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QHelpEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 
 #include <vector>
@@ -25,9 +31,79 @@ using Overlay = HistogramChart::Overlay;
 
 namespace {
 
-const QStringList menuItems{
-    "理論分配(&T)", "常態近似(&N)",  "統計量(&S)", "", "次數(&O)", "比例(&P)", "對數刻度(&L)", "", "還原縮放(&R)", "",
-    "複製(&C)",     "複製統計量(&A)"};
+const QStringList menuItems{"理論分配(&T)",
+                            "常態近似(&N)",
+                            "統計量(&S)",
+                            "",
+                            "次數(&O)",
+                            "比例(&P)",
+                            "對數刻度(&L)",
+                            "",
+                            "還原縮放(&R)",
+                            "",
+                            "複製(&C)",
+                            "複製統計量(&A)",
+                            "",
+                            "另存圖片(&G)…",
+                            "另存次數表(&E)…"};
+
+// Runs `open`, which opens the file dialog and waits in it; `answer` is given the dialog, then it is accepted
+// when `answer` says so, else cancelled.
+void inFileDialog(const std::function<void()>& open, const std::function<bool(QFileDialog&)>& answer)
+{
+    bool answered = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || answered)
+            return;
+        answered = true;
+        if (answer(*dialog))
+            static_cast<QDialog*>(dialog)->accept(); // QFileDialog keeps its accept() protected
+        else
+            dialog->reject();
+    });
+    poll.start(10);
+    open();
+    QVERIFY2(answered, "no file dialog opened");
+}
+
+// Chooses a filter as the user does, through the dialog's list of file types.
+void chooseFilter(QFileDialog& dialog, int index)
+{
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types);
+    types->setCurrentIndex(index);
+    emit types->activated(index);
+    emit types->textActivated(types->itemText(index));
+}
+
+// Types a name into the dialog's field, as the user does.
+void typeName(QFileDialog& dialog, const QString& name)
+{
+    auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(field);
+    field->setText(name);
+}
+
+// The CSV file's records as Python's csv module reads them, fields joined by tabs, each record ended by "\n".
+QString readByPythonsCsv(const QString& path)
+{
+    QProcess python;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PYTHONIOENCODING"), QStringLiteral("utf-8"));
+    python.setProcessEnvironment(environment);
+    python.start(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import csv, sys\n"
+                        "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+                        "    sys.stdout.write(''.join('\\t'.join(r) + '\\n' for r in csv.reader(f, strict=True)))\n"),
+         path});
+    if (!python.waitForFinished(30'000) || python.exitCode() != 0)
+        qWarning("python3 failed: %s", python.readAllStandardError().constData());
+    return QString::fromUtf8(python.readAllStandardOutput());
+}
 
 std::vector<std::uint64_t> tallyOf(const QList<qulonglong>& counts)
 {
@@ -69,6 +145,10 @@ private:
     // Gives the chart the focus, as a click on it does, and presses the keys.
     void pressOnChart(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
+        if (!m_form->isActiveWindow()) { // a dialog closed a moment ago may still hold the activation
+            m_form->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        }
         chart().setFocus();
         QTest::keyClick(&chart(), key, modifiers);
     }
@@ -99,10 +179,12 @@ private slots:
                                                [&](QMenu& menu) {
                                                    for (const QAction* action : menu.actions())
                                                        shortcuts.append(action->shortcut().toString());
-                                                   copyStatisticsEnabled = menu.actions().last()->isEnabled();
+                                                   copyStatisticsEnabled = menu.actions().at(11)->isEnabled();
                                                });
         QCOMPARE(texts, menuItems);
-        QCOMPARE(shortcuts, QStringList({"", "", "", "", "", "", "", "", "", "", "Ctrl+C", "Ctrl+Shift+C"}));
+        QCOMPARE(shortcuts,
+                 QStringList(
+                     {"", "", "", "", "", "", "", "", "", "", "Ctrl+C", "Ctrl+Shift+C", "", "Ctrl+S", "Ctrl+Shift+S"}));
         QVERIFY(!copyStatisticsEnabled); // the stored points have no statistics
         plot();
         QVERIFY(item("複製統計量(&A)")->isEnabled());
@@ -205,6 +287,109 @@ private slots:
         const QString copied = QApplication::clipboard()->text();
         QCOMPARE(copied, QString::fromStdString(statisticsTable(lawFiguresOf(plotted))));
         QVERIFY(copied.startsWith(QStringLiteral("投擲次數\t1000\n")));
+    }
+
+    void savesThePictureInTheFormatOfItsNameOrFilter_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("PNG at first") << "chart" << -1 << "chart.png" << QByteArray("\x89PNG");
+        QTest::newRow("SVG by its filter") << "chart" << 1 << "chart.svg" << QByteArray("<?xml");
+        QTest::newRow("PDF by its filter") << "chart.png" << 2 << "chart.pdf" << QByteArray("%PDF");
+        // Qt's dialog reads double quotes as separating several names; the saving itself takes them too.
+        QTest::newRow("SVG by the name") << "二項 'b'.SVG" << -1 << "二項 'b'.SVG" << QByteArray("<?xml");
+    }
+
+    void savesThePictureInTheFormatOfItsNameOrFilter()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, filter);
+        QFETCH(QString, saved);
+        QFETCH(QByteArray, start);
+        plot();
+        QTemporaryDir folder;
+        QString suggested;
+        inFileDialog([&] { pressOnChart(Qt::Key_S, Qt::ControlModifier); },
+                     [&](QFileDialog& dialog) {
+                         suggested = dialog.selectedFiles().value(0);
+                         dialog.setDirectory(folder.path());
+                         typeName(dialog, typed);
+                         if (filter >= 0)
+                             chooseFilter(dialog, filter);
+                         return true;
+                     });
+        QCOMPARE(suggested, QDir::home().filePath(QStringLiteral("binomial-16-coins-1000-tosses.png")));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{saved});
+        QFile file(QDir(folder.path()).filePath(saved));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(start.size()) == start);
+    }
+
+    void savesTheTableAsCsvThatReadsBackAsTheCopy()
+    {
+        plot();
+        pressOnChart(Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QApplication::clipboard()->text();
+        QTemporaryDir folder;
+        const QString path = QDir(folder.path()).filePath(QStringLiteral("次數 表.csv"));
+        inFileDialog([&] { pressOnChart(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); },
+                     [&](QFileDialog& dialog) {
+                         typeName(dialog, path);
+                         return true;
+                     });
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"
+                                 "正面數,次數,比例,理論機率,期望次數\r\n"));
+        QCOMPARE(bytes.count("\r\n"), 18);
+        QCOMPARE(readByPythonsCsv(path), copied);
+    }
+
+    void cancellingTheDialogSavesNothing()
+    {
+        plot();
+        QTemporaryDir folder;
+        inFileDialog([&] { pressOnChart(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); },
+                     [&](QFileDialog& dialog) {
+                         dialog.setDirectory(folder.path());
+                         typeName(dialog, QStringLiteral("table"));
+                         return false;
+                     });
+        QVERIFY(QDir(folder.path()).isEmpty());
+    }
+
+    void aFailedSaveIsReportedAndCanBeRetried()
+    {
+        plot();
+        QTemporaryDir folder;
+        const QString missing = QDir(folder.path()).filePath(QStringLiteral("missing/table.csv"));
+        inFileDialog([&] { pressOnChart(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); },
+                     [&](QFileDialog& dialog) {
+                         typeName(dialog, missing);
+                         return true;
+                     });
+        QCOMPARE(m_reports, QStringList{"Cannot save '" + missing + "': No such file or directory."});
+        m_reports.clear();
+        // The next dialog opens where the last save succeeded: the home folder still.
+        QString suggested;
+        const QString path = QDir(folder.path()).filePath(QStringLiteral("table.csv"));
+        inFileDialog([&] { pressOnChart(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); },
+                     [&](QFileDialog& dialog) {
+                         suggested = dialog.selectedFiles().value(0);
+                         typeName(dialog, path);
+                         return true;
+                     });
+        QCOMPARE(suggested, QDir::home().filePath(QStringLiteral("binomial-16-coins-1000-tosses.csv")));
+        QVERIFY(QFile::exists(path));
+        inFileDialog([&] { pressOnChart(Qt::Key_S, Qt::ControlModifier); },
+                     [&](QFileDialog& dialog) {
+                         suggested = dialog.selectedFiles().value(0);
+                         return false;
+                     });
+        QCOMPARE(suggested, QDir(folder.path()).filePath(QStringLiteral("binomial-16-coins-1000-tosses.png")));
     }
 
     void ctrlCInTheListingCopiesItsText()

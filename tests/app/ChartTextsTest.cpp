@@ -26,28 +26,20 @@ private slots:
     void countTableGivesEveryHeadsCountExactly_data()
     {
         QTest::addColumn<std::vector<std::uint64_t>>("tally");
-        QTest::addColumn<QString>("separator");
-        QTest::addColumn<QString>("lineEnd");
         QTest::addColumn<QString>("table");
-        const std::vector<std::uint64_t> asExpected{1, 4, 6, 4, 1};
-        QTest::newRow("tabs") << asExpected << "\t"
-                              << "\n"
-                              << "正面數\t次數\t比例\t理論機率\t期望次數\n"
-                                 "0\t1\t0.0625\t0.0625\t1\n1\t4\t0.25\t0.25\t4\n2\t6\t0.375\t0.375\t6\n"
-                                 "3\t4\t0.25\t0.25\t4\n4\t1\t0.0625\t0.0625\t1\n";
-        QTest::newRow("commas") << std::vector<std::uint64_t>{3, 0} << ","
-                                << "\r\n"
-                                << "正面數,次數,比例,理論機率,期望次數\r\n0,3,1,0.5,1.5\r\n1,0,0,0.5,1.5\r\n";
-        QTest::newRow("no tosses") << std::vector<std::uint64_t>{0, 0, 0} << "\t"
-                                   << "\n"
+        QTest::newRow("as the law expects") << std::vector<std::uint64_t>{1, 4, 6, 4, 1}
+                                            << "正面數\t次數\t比例\t理論機率\t期望次數\n"
+                                               "0\t1\t0.0625\t0.0625\t1\n1\t4\t0.25\t0.25\t4\n2\t6\t0.375\t0.375\t6\n"
+                                               "3\t4\t0.25\t0.25\t4\n4\t1\t0.0625\t0.0625\t1\n";
+        QTest::newRow("one coin") << std::vector<std::uint64_t>{3, 0}
+                                  << "正面數\t次數\t比例\t理論機率\t期望次數\n0\t3\t1\t0.5\t1.5\n1\t0\t0\t0.5\t1.5\n";
+        QTest::newRow("no tosses") << std::vector<std::uint64_t>{0, 0, 0}
                                    << "正面數\t次數\t比例\t理論機率\t期望次數\n"
                                       "0\t0\t0\t0.25\t0\n1\t0\t0\t0.5\t0\n2\t0\t0\t0.25\t0\n";
-        QTest::newRow("no coins") << std::vector<std::uint64_t>{7} << "\t"
-                                  << "\n"
+        QTest::newRow("no coins") << std::vector<std::uint64_t>{7}
                                   << "正面數\t次數\t比例\t理論機率\t期望次數\n0\t7\t1\t1\t7\n";
         // Thirds: the shortest text that reads back as the same double.
-        QTest::newRow("thirds") << std::vector<std::uint64_t>{1, 2} << "\t"
-                                << "\n"
+        QTest::newRow("thirds") << std::vector<std::uint64_t>{1, 2}
                                 << "正面數\t次數\t比例\t理論機率\t期望次數\n"
                                    "0\t1\t0.3333333333333333\t0.5\t1.5\n1\t2\t0.6666666666666666\t0.5\t1.5\n";
     }
@@ -55,12 +47,10 @@ private slots:
     void countTableGivesEveryHeadsCountExactly()
     {
         QFETCH(std::vector<std::uint64_t>, tally);
-        QFETCH(QString, separator);
-        QFETCH(QString, lineEnd);
         QFETCH(QString, table);
-        const std::string end = lineEnd.toStdString();
-        const std::string text =
-            countTable(asPlotted(tally), lawFiguresOf(tally), TableFormat{separator.toStdString()[0], end});
+        const std::vector<double> counts = asPlotted(tally);
+        const LawFigures figures = lawFiguresOf(tally);
+        const std::string text = tabSeparated([&](const TableLine& line) { countTableLines(counts, figures, line); });
         QCOMPARE(QString::fromStdString(text), table);
     }
 
@@ -70,7 +60,7 @@ private slots:
         series.addPoint(0, 628, QString(), QColor());
         series.addPoint(1, 0.1, QString(), QColor());
         series.addPoint(2.5, -3, QString(), QColor());
-        QCOMPARE(QString::fromStdString(pointTable(series, {'\t', "\n"})),
+        QCOMPARE(QString::fromStdString(tabSeparated([&](const TableLine& line) { pointTableLines(series, line); })),
                  QStringLiteral("X\tY\n0\t628\n1\t0.1\n2.5\t-3\n"));
     }
 

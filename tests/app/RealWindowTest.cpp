@@ -241,6 +241,28 @@ private slots:
         overlaid.save(QDir::temp().filePath(QStringLiteral("binomial-overlays.png")));
     }
 
+    // Ctrl+Shift+S on the chart asks where to save its table; a typed path and Return save it as CSV.
+    void savesTheTableThroughTheFileDialog()
+    {
+        QTemporaryDir folder;
+        const QString path = QDir(folder.path()).filePath(QStringLiteral("binomial counts 'a'.csv"));
+        clickAt(chartArea.center());
+        press(QStringLiteral("ctrl+shift+s"));
+        const QString dialog = findWindow(QStringLiteral("另存次數表"));
+        QVERIFY2(!dialog.isEmpty(), "no file dialog titled 另存次數表");
+        run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
+        press(QStringLiteral("ctrl+a"));
+        run(QStringLiteral("xdotool"), {QStringLiteral("type"), path});
+        press(QStringLiteral("Return"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 10'000);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray table = file.readAll();
+        QVERIFY(table.startsWith("\xEF\xBB\xBF"
+                                 "正面數,次數,比例,理論機率,期望次數\r\n"));
+        QCOMPARE(table.count("\r\n"), 18); // the header and k = 0 ... 16
+    }
+
     void reportsRefusedInputInABoxTitledWithTheProgram()
     {
         typeInto(coinsEdit, QStringLiteral("abc"));

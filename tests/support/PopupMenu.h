@@ -16,16 +16,19 @@ inline QStringList menuOpenedBy(
     const std::function<void()>& open, const std::function<void(QMenu&)>& inMenu = [](QMenu&) {})
 {
     QStringList texts;
-    QTimer::singleShot(0, [&] {
+    // Looks until a menu is open: `open` may let events run before it opens one.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu)
             return;
+        poll.stop();
         for (const QAction* action : menu->actions())
             texts.append(action->text());
         inMenu(*menu);
         menu->close();
     });
+    poll.start(5);
     open();
-    QCoreApplication::processEvents(); // lets the timer go when no menu opened
     return texts;
 }

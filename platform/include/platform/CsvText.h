@@ -14,4 +14,9 @@ namespace platform {
 // as a blank line.
 [[nodiscard]] QByteArray csvText(const QList<QStringList>& rows);
 
+// The same piece by piece, for tables too large to hold twice: the mark that
+// starts the text, then one record at a time, its CRLF included.
+inline constexpr char csvByteOrderMark[] = "\xEF\xBB\xBF";
+[[nodiscard]] QByteArray csvRecord(const QStringList& fields);
+
 } // namespace platform

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+// Where the user chose to save, and under which filter.
+struct SaveChoice {
+    QString path;
+    QString filter;
+};
+
+// Asks where to save with Qt's file dialog, titled `caption`, opening at
+// `suggestedPath` (a folder and a name), with the filters ("PNG (*.png)", ...),
+// the first chosen. A name typed without an extension takes the chosen
+// filter's, and choosing another filter changes the name's extension, so that
+// the dialog's own question before overwriting asks about the file that will
+// be written. None when the user cancels.
+[[nodiscard]] std::optional<SaveChoice> askWhereToSave(QWidget* parent, const QString& caption,
+                                                       const QString& suggestedPath, const QStringList& filters);
