@@ -318,7 +318,7 @@ void HistogramChart::paintEvent(QPaintEvent*)
         const auto bars = histogramBars(m_series, layout.bottomScale(), layout.leftScale(), plot);
         paintHistogramBars(painter, m_series, bars, plot);
         paintOverlays(painter, layout, bars);
-        paintCursor(painter, bars);
+        paintCursor(painter, bars, plot);
         painter.setClipping(false);
         painter.setPen(chartFrameColor);
         painter.drawRect(plot.adjusted(0, 0, -1, -1));
@@ -386,7 +386,7 @@ void HistogramChart::toggleOverlay(Overlay overlay)
 
 // A frame around the cursor's bar, in the highlight colour, wide enough to
 // see where bars are one pixel wide.
-void HistogramChart::paintCursor(QPainter& painter, const std::vector<HistogramBar>& bars) const
+void HistogramChart::paintCursor(QPainter& painter, const std::vector<HistogramBar>& bars, const QRect& plot) const
 {
     const HistogramBar* bar = m_cursor ? barOfPoint(bars, *m_cursor) : nullptr;
     if (!bar)
@@ -397,6 +397,8 @@ void HistogramChart::paintCursor(QPainter& painter, const std::vector<HistogramB
         frame.adjust(-(least - frame.width() + 1) / 2, 0, (least - frame.width() + 1) / 2, 0);
     if (frame.height() < least)
         frame.setTop(frame.bottom() - least + 1);
+    // Kept inside the plot by itself: an SVG picture keeps no clip.
+    frame = frame.intersected(plot.adjusted(1, 1, -1, -1));
     painter.setPen(QPen(palette().highlight().color(), 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(frame);

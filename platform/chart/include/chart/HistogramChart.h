@@ -158,7 +158,7 @@ private:
     void zoomTo(QPoint corner);
     void scrollBy(QPoint offset);
     void toggleOverlay(Overlay overlay);
-    void paintCursor(QPainter& painter, const std::vector<HistogramBar>& bars) const;
+    void paintCursor(QPainter& painter, const std::vector<HistogramBar>& bars, const QRect& plot) const;
     void showToolTipAt(QPoint position);
     void moveCursor(int key);
     void bringIntoView(std::size_t index);
