@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <climits>
+#include <functional>
 #include <string>
 
 namespace {
@@ -231,6 +232,11 @@ struct PlottedWindow {
         });
     }
 
+    double frameSeconds()
+    {
+        return secondsOf([&] { chart.render(&frame); });
+    }
+
     // The tooltip of the bar in the middle of the plot, as the pointer resting there asks for it.
     double toolTipSeconds()
     {
@@ -242,22 +248,32 @@ struct PlottedWindow {
     }
 };
 
+// Times `measured` beside `baseline` in every iteration and reports the ratio and the target.
+void timeAgainstBaseline(benchmark::State& state, const std::function<double()>& baseline,
+                         const std::function<double()>& measured, double targetMilliseconds)
+{
+    double seconds = 0, baselineSeconds = 0;
+    for (auto _ : state) {
+        baselineSeconds += baseline();
+        const double once = measured();
+        seconds += once;
+        state.SetIterationTime(once);
+    }
+    reportAgainst(state, seconds, baselineSeconds, targetMilliseconds);
+}
+
 // "4.繪圖" of 1,000,000 slots with every overlay on, the law's statistics
 // included, to the first frame, beside the same plot without overlays.
 // Target: under 100 ms.
 void plotWithOverlaysToFirstFrame(benchmark::State& state)
 {
     PlottedWindow plotted(state.range(0));
-    double seconds = 0, baselineSeconds = 0;
-    for (auto _ : state) {
-        plotted.showOverlays(false);
-        baselineSeconds += plotted.plotSeconds();
-        plotted.showOverlays(true);
-        const double withOverlays = plotted.plotSeconds();
-        seconds += withOverlays;
-        state.SetIterationTime(withOverlays);
-    }
-    reportAgainst(state, seconds, baselineSeconds, 100);
+    const auto plotSeconds = [&plotted](bool overlays) {
+        plotted.showOverlays(overlays);
+        return plotted.plotSeconds();
+    };
+    timeAgainstBaseline(
+        state, [&] { return plotSeconds(false); }, [&] { return plotSeconds(true); }, 100);
 }
 
 // A frame of the plotted chart with every overlay on, and a bar's tooltip,
@@ -269,31 +285,16 @@ void frameWithOverlays(benchmark::State& state)
     PlottedWindow plotted(state.range(0));
     baseline.showOverlays(true);
     plotted.showOverlays(true);
-    const auto frameSeconds = [](PlottedWindow& window) {
-        return secondsOf([&] { window.chart.render(&window.frame); });
-    };
-    double seconds = 0, baselineSeconds = 0;
-    for (auto _ : state) {
-        baselineSeconds += frameSeconds(baseline);
-        const double frame = frameSeconds(plotted);
-        seconds += frame;
-        state.SetIterationTime(frame);
-    }
-    reportAgainst(state, seconds, baselineSeconds, 10);
+    timeAgainstBaseline(
+        state, [&] { return baseline.frameSeconds(); }, [&] { return plotted.frameSeconds(); }, 10);
 }
 
 void toolTip(benchmark::State& state)
 {
     PlottedWindow baseline(17);
     PlottedWindow plotted(state.range(0));
-    double seconds = 0, baselineSeconds = 0;
-    for (auto _ : state) {
-        baselineSeconds += baseline.toolTipSeconds();
-        const double tip = plotted.toolTipSeconds();
-        seconds += tip;
-        state.SetIterationTime(tip);
-    }
-    reportAgainst(state, seconds, baselineSeconds, 5);
+    timeAgainstBaseline(
+        state, [&] { return baseline.toolTipSeconds(); }, [&] { return plotted.toolTipSeconds(); }, 5);
 }
 
 BENCHMARK(longestRunAgainstTheTally)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
