@@ -107,18 +107,16 @@ void ChartMenu::showExperiment(std::optional<LawFigures> figures)
     m_copyStatistics->setEnabled(m_figures.has_value());
     if (m_figures)
         m_chart.setPointDescription([this](std::size_t heads) {
-            const double count = m_chart.series().y(heads);
-            return barDescription(*m_figures, std::int64_t(heads), std::uint64_t(count));
+            return barDescription(*m_figures, std::int64_t(heads), plottedCount(m_chart.series().y(heads)));
         });
     else
         m_chart.setPointDescription({});
 }
 
-// The chart's table, line by line: the experiment's, or the stored points'.
+// The chart's table, line by line: the experiment's (which holds the law's P(k) meanwhile), or the stored points'.
 void ChartMenu::tableLines(const TableLine& line) const
 {
     const platform::HistogramSeries& points = m_chart.series();
-    platform::requireMemoryFor((points.count() + 1) * largestTableLine);
     if (m_figures)
         countTableLines(points.yValues(), *m_figures, line);
     else
@@ -128,6 +126,8 @@ void ChartMenu::tableLines(const TableLine& line) const
 // The picture for documents, the table for spreadsheets: one copy, two forms.
 void ChartMenu::copyChart()
 {
+    // The text twice over: as it is made (UTF-8), and as the clipboard holds it (UTF-16).
+    platform::requireMemoryFor((m_chart.series().count() + 1) * 3 * largestTableLine);
     auto data = std::make_unique<QMimeData>();
     data->setText(QString::fromStdString(tabSeparated([this](const TableLine& line) { tableLines(line); })));
     data->setImageData(platform::chartImage(m_chart));

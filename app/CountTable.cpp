@@ -3,30 +3,29 @@
 #include "NumberText.h"
 
 #include "chart/HistogramSeries.h"
+#include "platform/AvailableMemory.h"
 #include "statistics/BinomialLaw.h"
 
 #include <array>
 #include <vector>
 
-namespace {
-
-// Counts were plotted as doubles: exact up to 2^53, far beyond any tally made so far.
-std::uint64_t countOf(double y)
+std::uint64_t plottedCount(double y) noexcept
 {
     constexpr double beyondCounts = 18446744073709551616.0; // 2^64
+    if (!(y > 0))
+        return 0;
     return y >= beyondCounts ? UINT64_MAX : std::uint64_t(y);
 }
-
-} // namespace
 
 void countTableLines(std::span<const double> counts, const LawFigures& figures, const TableLine& line)
 {
     const statistics::BinomialLaw law(figures.coinCount);
     const std::uint64_t tosses = figures.moments.tosses;
+    platform::requireMemoryFor(counts.size() * sizeof(double));
     const std::vector<double> probabilities = law.probabilities(0, counts.size());
     line(std::array<std::string, 5>{"正面數", "次數", "比例", "理論機率", "期望次數"});
     for (std::size_t heads = 0; heads < counts.size(); ++heads) {
-        const std::uint64_t count = countOf(counts[heads]);
+        const std::uint64_t count = plottedCount(counts[heads]);
         const double probability = probabilities[heads];
         line(std::array{exactNumber(std::uint64_t(heads)), exactNumber(count),
                         exactNumber(tosses > 0 ? double(count) / double(tosses) : 0.0), exactNumber(probability),
