@@ -35,10 +35,10 @@ struct HistogramBar;
 // double click restores the view as the drag up and to the left does.
 //
 // Over the bars it can show what it is given, each overlay off until asked
-// for (with the chart focused, the keys T, N and S toggle them): a line of values at consecutive X (Theory), a curve of
-// X (Normal), and lines of text in a box in the plot's corner that covers the
-// fewest bars (Statistics). Values given stay until replaced, whether shown
-// or not.
+// for (with the chart focused, the keys T, N and S toggle them): a line of
+// values at consecutive X (Theory), a curve of X (Normal), and lines of text
+// in a box in the plot's corner that covers the fewest bars (Statistics).
+// Values given stay until replaced, whether shown or not.
 //
 // Reading it: hovering a bar shows the description of its point as a
 // tooltip; with the chart focused, Left, Right, Home and End move a cursor
