@@ -37,6 +37,23 @@ void BitStream::refillIfEmpty() noexcept
     }
 }
 
+void BitStream::skip(std::uint64_t bits) noexcept
+{
+    const std::uint64_t position = 64 * m_next + m_bit;
+    if (bits < 64 * bufferWords - position) {
+        m_next = (position + bits) / 64;
+        m_bit = static_cast<unsigned>((position + bits) % 64);
+        return;
+    }
+    bits -= 64 * bufferWords - position;
+    m_next = bufferWords;
+    m_bit = 0;
+    constexpr std::uint64_t blockBits = 64 * LaneStream::laneCount;
+    if (bits >= blockBits)
+        m_lanes.jump(bits / blockBits);
+    (void)countOnes(bits % blockBits);
+}
+
 std::uint64_t BitStream::countOnes(std::uint64_t bits) noexcept
 {
     std::uint64_t ones = 0;

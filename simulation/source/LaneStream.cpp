@@ -1,5 +1,6 @@
 #include "simulation/LaneStream.h"
 
+#include "simulation/Xoshiro256Jump.h"
 #include "simulation/Xoshiro256PlusPlus.h"
 
 #include <bit>
@@ -178,6 +179,25 @@ void LaneStream::reseed(std::uint64_t seed) noexcept
             m_lanes.s[word][lane] = generator.state()[word];
         generator.jump();
     }
+}
+
+void LaneStream::jump(std::uint64_t blocks) noexcept
+{
+    // Xoshiro256PlusPlus::jump for all lanes at once.
+    const auto polynomial = Xoshiro256Jump::bySteps(blocks);
+    Lanes jumped{};
+    std::uint64_t unused[laneCount];
+    for (const std::uint64_t word : polynomial.coefficients()) {
+        for (int bit = 0; bit < 64; ++bit) {
+            if ((word >> bit) & 1U) {
+                for (std::size_t i = 0; i < 4; ++i)
+                    for (std::size_t lane = 0; lane < laneCount; ++lane)
+                        jumped.s[i][lane] ^= m_lanes.s[i][lane];
+            }
+            generateScalar(m_lanes, unused, 1);
+        }
+    }
+    m_lanes = jumped;
 }
 
 void LaneStream::fill(std::span<std::uint64_t> words) noexcept

@@ -21,6 +21,10 @@ public:
     // Starts the sequence for the seed afresh; buffered bits are discarded.
     void reseed(std::uint64_t seed) noexcept;
 
+    // Consumes the next `bits` bits without reading them: beyond the buffer,
+    // by jumping the lanes, so that any distance costs a few microseconds.
+    void skip(std::uint64_t bits) noexcept;
+
     // Consumes the next `bits` bits and returns how many of them are ones.
     [[nodiscard]] std::uint64_t countOnes(std::uint64_t bits) noexcept;
 

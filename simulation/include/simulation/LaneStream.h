@@ -21,6 +21,10 @@ public:
 
     void reseed(std::uint64_t seed) noexcept;
 
+    // Skips the next `blocks` blocks of eight words (every lane `blocks`
+    // steps) in a few microseconds, whatever their number.
+    void jump(std::uint64_t blocks) noexcept;
+
     // Writes the next words.size() words of the stream; the size must be a
     // multiple of laneCount.
     void fill(std::span<std::uint64_t> words) noexcept;
