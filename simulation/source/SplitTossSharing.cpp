@@ -16,7 +16,7 @@ using Clock = std::chrono::steady_clock;
 
 // Most tosses in a piece: the ones counted at each toss's end are kept for
 // every toss of a piece.
-constexpr std::int64_t mostPieceTosses = 4096;
+constexpr std::uint64_t mostPieceTosses = 4096;
 
 // Bits of the first timed piece for each worker.
 constexpr std::uint64_t firstPieceBitsPerWorker = std::uint64_t{1} << 24;
@@ -201,8 +201,9 @@ std::optional<std::int32_t> tossSplitTossesShared(const SharedRun& run) noexcept
         const auto publish = [&](std::uint64_t number) {
             Piece& piece = board->piece(number);
             piece.first = published;
-            piece.count = std::clamp<std::int64_t>(static_cast<std::int64_t>(pieceBits / coins), 1,
-                                                   std::min<std::int64_t>(mostPieceTosses, run.count - published));
+            piece.count =
+                std::clamp<std::int64_t>(static_cast<std::int64_t>(pieceBits / coins), 1,
+                                         std::min(static_cast<std::int64_t>(mostPieceTosses), run.count - published));
             piece.parts = threads.size();
             published += piece.count;
             board->publish();
@@ -216,7 +217,7 @@ std::optional<std::int32_t> tossSplitTossesShared(const SharedRun& run) noexcept
             if (run.sharing.pieceBits == 0) {
                 const auto spent = Clock::now() - begin;
                 if (spent < pieceTarget / 2)
-                    pieceBits *= 2;
+                    pieceBits = std::min(pieceBits * 2, mostPieceTosses * coins);
                 else if (spent > pieceTarget * 2)
                     pieceBits = std::max<std::uint64_t>(coins, pieceBits / 2);
                 begin = Clock::now();
