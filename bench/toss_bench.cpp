@@ -1,6 +1,7 @@
 // Tosses per second for a few coin counts: our engine on one core and on
 // every core, the textbook loop and the ceiling (the engine's own generator
-// alone, on its fastest path, making and consuming CoinCount bits per toss).
+// alone, on its fastest path, making and consuming CoinCount bits per toss)
+// on one core and on every core.
 // scripts/bench runs this beside numpy and prints the ratios.
 #include "simulation/CoinTossTally.h"
 #include "simulation/LaneStream.h"
@@ -87,6 +88,13 @@ void ceiling(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * words * 64 / coins);
 }
 
+// The same on every core at once, each with a generator of its own: how far
+// this machine's cores can scale the generator at all.
+void ceiling_all_cores(benchmark::State& state)
+{
+    ceiling(state);
+}
+
 // The peers' coin counts; the engines and the ceiling add two large ones,
 // where the textbook loop would take minutes.
 constexpr std::array coinCounts{1, 16, 64, 1000};
@@ -109,6 +117,11 @@ BENCHMARK(engine)->Apply(forEveryCoinCount)->Unit(benchmark::kMillisecond);
 BENCHMARK(engine_all_cores)->Apply(forEveryCoinCount)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(textbook)->Apply(forEachCoinCount)->Unit(benchmark::kMillisecond);
 BENCHMARK(ceiling)->Apply(forEveryCoinCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(ceiling_all_cores)
+    ->Apply(forEveryCoinCount)
+    ->Unit(benchmark::kMillisecond)
+    ->Threads(simulation::availableProcessors())
+    ->UseRealTime();
 
 } // namespace
 
