@@ -17,14 +17,18 @@ using Clock = std::chrono::steady_clock;
 // The run is cut into chunks of about this much work between progress calls.
 constexpr auto chunkTarget = std::chrono::milliseconds(2);
 
-// Runs of fewer bits stay on the calling thread: starting the workers, and
-// the tables they count in, would cost more than they save.
-constexpr std::uint64_t leastBitsToShare = std::uint64_t{1} << 25;
+// Runs of fewer bits (about a millisecond on the fastest path) stay on the
+// calling thread: starting the workers, and the tables they count in, would
+// cost more than they save.
+constexpr std::uint64_t leastBitsToShare = std::uint64_t{1} << 27;
 
 // From this many coins on, the workers split the bits of each piece rather
 // than tally whole tosses in slots of their own, which would take a worker
 // as much memory as the tally.
 constexpr std::int32_t leastCoinsToSplit = 1 << 16;
+
+// TossCoins's progress, made once rather than on every toss.
+const CoinTossTally::Progress goOnAlways = [](std::int32_t) { return true; };
 
 } // namespace
 
@@ -61,7 +65,7 @@ void CoinTossTally::start(std::int32_t coinCount, std::uint64_t seed)
 
 void CoinTossTally::TossCoins() noexcept
 {
-    if (started() && !tossShared(1, [](std::int32_t) { return true; }))
+    if (started() && !tossShared(1, goOnAlways))
         m_counter.toss(m_stream, 1, m_slots.counters());
 }
 
