@@ -106,6 +106,15 @@ void BitStream::tallyTosses(std::uint64_t coins, std::int64_t tosses, std::span<
     std::uint64_t carried = 0;    // heads of the current toss in earlier buffers
     std::uint64_t needed = coins; // bits of the current toss still to read
     while (tosses > 0) {
+        if (m_next == bufferWords && coins > 64 && m_lanes.instructionSet() == InstructionSet::Avx512) {
+            // Whole blocks straight from the lanes, counted as they are made;
+            // the last toss's tail goes through the buffer.
+            constexpr std::uint64_t blockBits = 64 * LaneStream::laneCount;
+            const std::uint64_t blocks = (needed + (static_cast<std::uint64_t>(tosses) - 1) * coins) / blockBits;
+            tosses -= m_lanes.tallyTosses(coins, static_cast<std::size_t>(blocks), carried, needed, slots);
+            if (tosses == 0)
+                break;
+        }
         const auto words = std::span(m_buffer).first<bufferWords>();
         const LaneStream::RunningOnes ones{m_onesBeforeBlock, std::span(m_onesInWord).first<bufferWords>()};
         if (m_next == bufferWords) {
