@@ -150,10 +150,11 @@ struct Worker {
 std::optional<std::int32_t> tossWholeTossesShared(const SharedRun& run) noexcept
 {
     const auto coins = static_cast<std::uint64_t>(run.coins);
+    const auto wanted = static_cast<std::size_t>(run.sharing.workers);
     std::vector<std::unique_ptr<Worker>> workers;
     try {
-        workers.reserve(static_cast<std::size_t>(run.sharing.workers));
-        while (workers.size() < workers.capacity())
+        workers.reserve(wanted);
+        while (workers.size() < wanted)
             workers.push_back(std::make_unique<Worker>(run.stream, run.coins));
     } catch (const std::bad_alloc&) {
         // As many workers as there is memory for.
