@@ -21,6 +21,9 @@ using Clock = std::chrono::steady_clock;
 // path, well under the target on the slowest.
 constexpr std::uint64_t firstPieceBits = std::uint64_t{1} << 24;
 
+// Bits of the smallest timed piece, near the run's end: some microseconds.
+constexpr std::uint64_t smallestPieceBits = std::uint64_t{1} << 20;
+
 struct Piece {
     std::int64_t first; // the run's toss it begins with
     std::int64_t count;
@@ -31,9 +34,11 @@ struct Piece {
 // once stopped, it hands out no more and the pieces out are finished.
 class PieceQueue {
 public:
-    PieceQueue(std::int64_t count, std::int64_t pieceTosses, bool steered, std::size_t workers)
+    PieceQueue(std::int64_t count, std::int64_t pieceTosses, std::int64_t smallestPiece, bool steered,
+               std::size_t workers)
         : m_count(count)
         , m_pieceTosses(pieceTosses)
+        , m_smallestPiece(smallestPiece)
         , m_steered(steered)
         , m_working(workers, notWorking)
         , m_present(workers)
@@ -57,7 +62,14 @@ public:
             leaveLocked();
             return std::nullopt;
         }
-        const Piece piece{m_handedOut, std::min(m_pieceTosses, m_count - m_handedOut)};
+        const std::int64_t left = m_count - m_handedOut;
+        std::int64_t tosses = std::min(m_pieceTosses, left);
+        // Timed pieces shrink towards the run's end, so that the workers
+        // finish together rather than one waiting on another's last piece.
+        if (m_steered)
+            tosses =
+                std::min(tosses, std::max(m_smallestPiece, left / static_cast<std::int64_t>(2 * m_working.size())));
+        const Piece piece{m_handedOut, tosses};
         m_handedOut += piece.count;
         m_working[worker] = piece.first;
         return piece;
@@ -109,6 +121,7 @@ private:
     std::condition_variable m_ended;
     const std::int64_t m_count;
     std::int64_t m_pieceTosses;
+    const std::int64_t m_smallestPiece;
     const bool m_steered;
     std::int64_t m_handedOut = 0;
     std::vector<std::int64_t> m_working; // each worker's piece's first toss
@@ -163,8 +176,11 @@ std::optional<std::int32_t> tossWholeTossesShared(const SharedRun& run) noexcept
         return std::nullopt;
 
     const std::uint64_t pieceBits = run.sharing.pieceBits != 0 ? run.sharing.pieceBits : firstPieceBits;
-    PieceQueue queue(run.count, static_cast<std::int64_t>(std::max<std::uint64_t>(1, pieceBits / coins)),
-                     run.sharing.pieceBits == 0, workers.size());
+    const auto tossesOf = [coins](std::uint64_t bits) {
+        return static_cast<std::int64_t>(std::max<std::uint64_t>(1, bits / coins));
+    };
+    PieceQueue queue(run.count, tossesOf(pieceBits), tossesOf(smallestPieceBits), run.sharing.pieceBits == 0,
+                     workers.size());
     bool goOn = true;
     {
         std::vector<std::jthread> threads;
