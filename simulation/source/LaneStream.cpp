@@ -192,10 +192,10 @@ template <int Coins>
 // with many blocks to a toss kept in a vector of counts per lane and summed
 // where the toss ends; only a block where a toss ends is looked at word by
 // word.
-template <bool ManyBlocksPerToss>
+template <bool ManyBlocksPerToss, class Record>
 [[SIMULATION_AVX512]] std::int64_t tallyTossesAvx512(Lanes& lanes, std::uint64_t coins, std::size_t blocks,
                                                      std::uint64_t& carried, std::uint64_t& needed,
-                                                     std::uint64_t* slots) noexcept
+                                                     Record record) noexcept
 {
     constexpr std::uint64_t blockBits = 64 * laneCount;
     using V = Vector<64>;
@@ -224,7 +224,7 @@ template <bool ManyBlocksPerToss>
         std::uint64_t before = 0; // ones of the block before the last toss end
         for (std::uint64_t end = left; end <= blockBits; end += coins) {
             const std::uint64_t upToEnd = onesBeforeInBlock(words, end);
-            ++slots[heads + upToEnd - before];
+            record(heads + upToEnd - before);
             before = upToEnd;
             heads = 0;
             left = end + coins - blockBits;
@@ -298,13 +298,18 @@ void LaneStream::tallyWholeWords(std::int32_t coins, std::size_t blocks, std::ui
 }
 
 std::int64_t LaneStream::tallyTosses(std::uint64_t coins, std::size_t blocks, std::uint64_t& carried,
-                                     std::uint64_t& needed, std::span<std::uint64_t> slots) noexcept
+                                     std::uint64_t& needed, HeadCounts& heads) noexcept
 {
     assert(m_set == InstructionSet::Avx512 && coins > 64 && needed >= 1 && needed <= coins);
-    // From eight blocks a toss on, summing per lane pays.
-    if (coins >= 8 * 64 * laneCount)
-        return tallyTossesAvx512<true>(m_lanes, coins, blocks, carried, needed, slots.data());
-    return tallyTossesAvx512<false>(m_lanes, coins, blocks, carried, needed, slots.data());
+    const auto tally = [&](auto record) {
+        // From eight blocks a toss on, summing per lane pays.
+        if (coins >= 8 * 64 * laneCount)
+            return tallyTossesAvx512<true>(m_lanes, coins, blocks, carried, needed, record);
+        return tallyTossesAvx512<false>(m_lanes, coins, blocks, carried, needed, record);
+    };
+    if (!heads.listed)
+        return tally([slots = heads.data](std::uint64_t count) { ++slots[count]; });
+    return tally([&list = heads.data](std::uint64_t count) { *list++ = count; });
 }
 
 std::uint64_t LaneStream::countOnes(std::span<const std::uint64_t> words) const noexcept

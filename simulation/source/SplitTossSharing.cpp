@@ -129,14 +129,21 @@ public:
             const Part part = partOf(*piece, coins, index);
             const std::uint64_t begin = static_cast<std::uint64_t>(piece->first) * coins + part.begin;
             m_stream.skip(begin - m_at);
-            std::uint64_t ones = 0;
-            std::uint64_t position = part.begin;
-            for (std::uint64_t end = (part.begin / coins + 1) * coins; end <= part.end; end += coins) {
-                ones += m_stream.countOnes(end - position);
-                piece->onesAt[end / coins] = ones;
-                position = end;
+            // The part's bits up to its first toss end, the whole tosses
+            // after it (their heads listed, then summed into running counts),
+            // and the bits after its last toss end.
+            const std::uint64_t firstEnd = (part.begin / coins + 1) * coins;
+            std::uint64_t ones = m_stream.countOnes(std::min(firstEnd, part.end) - part.begin);
+            if (firstEnd <= part.end) {
+                const std::uint64_t firstEndIndex = firstEnd / coins;
+                const std::uint64_t wholeTosses = (part.end - firstEnd) / coins;
+                std::uint64_t* const onesAt = piece->onesAt.data() + firstEndIndex;
+                onesAt[0] = ones;
+                m_stream.listHeads(coins, static_cast<std::int64_t>(wholeTosses), onesAt + 1);
+                for (std::uint64_t toss = 1; toss <= wholeTosses; ++toss)
+                    onesAt[toss] += onesAt[toss - 1];
+                ones = onesAt[wholeTosses] + m_stream.countOnes(part.end - firstEnd - wholeTosses * coins);
             }
-            ones += m_stream.countOnes(part.end - position);
             piece->total[index] = ones;
             m_at = begin + (part.end - part.begin);
             board.reportDone();

@@ -31,6 +31,8 @@ public:
     // Draws `tosses` tosses of `coins` coins (coins >= 1), each from the next
     // `coins` bits, and adds 1 to slots[heads] for each.
     void tallyTosses(std::uint64_t coins, std::int64_t tosses, std::span<std::uint64_t> slots) noexcept;
+    // The same, writing the heads of each toss in turn to heads[0 ... tosses).
+    void listHeads(std::uint64_t coins, std::int64_t tosses, std::uint64_t* heads) noexcept;
 
     // At a word boundary only: consumes and returns the next whole words,
     // at least one and at most `most`.
@@ -47,6 +49,10 @@ public:
 
 private:
     void refillIfEmpty() noexcept;
+    // tallyTosses and listHeads: `record` takes each toss's heads from the
+    // buffer, the lanes record them in `heads` themselves.
+    template <class Record>
+    void drawTosses(std::uint64_t coins, std::int64_t tosses, LaneStream::HeadCounts heads, Record record) noexcept;
     // Ones in the buffer's bits [0, bit), for bit <= 64 * bufferWords.
     [[nodiscard]] std::uint64_t onesBefore(std::uint64_t bit) const noexcept;
 
