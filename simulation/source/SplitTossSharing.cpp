@@ -44,9 +44,9 @@ Part partOf(const Piece& piece, std::uint64_t coins, std::size_t worker) noexcep
     return {bits * worker / piece.parts, bits * (worker + 1) / piece.parts};
 }
 
-// The calling thread publishes one piece at a time; every worker reads its
-// part of it and reports it done. Two pieces take turns, so the next one is
-// read while the last is added up.
+// The calling thread publishes pieces in turn; every worker reads its part
+// of each and reports it done. Two pieces are out at a time, so the workers
+// go on to the next while the calling thread adds up the last.
 class PieceBoard {
 public:
     explicit PieceBoard(std::size_t workers)
@@ -63,11 +63,13 @@ public:
     // The piece to fill before publishing it as piece `number`.
     Piece& piece(std::uint64_t number) noexcept { return m_pieces[number % 2]; }
 
-    void publish()
+    // Publishes piece(number), the next piece; the one two before it must
+    // be done.
+    void publish(std::uint64_t number)
     {
         const std::lock_guard lock(m_mutex);
-        ++m_published;
-        m_done = 0;
+        m_published = number + 1;
+        m_done[number % 2] = 0;
         m_changed.notify_all();
     }
 
@@ -80,19 +82,18 @@ public:
         return m_over ? nullptr : &piece(number);
     }
 
-    void reportDone()
+    void reportDone(std::uint64_t number)
     {
         const std::lock_guard lock(m_mutex);
-        if (++m_done == m_present)
+        if (++m_done[number % 2] == m_present)
             m_changed.notify_all();
     }
 
-    // Whether every worker has done the last piece published, waiting up to
-    // `wait` for it.
-    bool waitForDone(Clock::duration wait)
+    // Whether every worker has done piece `number`, waiting up to `wait`.
+    bool waitForDone(std::uint64_t number, Clock::duration wait)
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, wait, [this] { return m_done == m_present; });
+        return m_changed.wait_for(lock, wait, [&] { return m_done[number % 2] == m_present; });
     }
 
     void end()
@@ -112,7 +113,7 @@ private:
     const std::size_t m_workers;
     std::size_t m_present = 0;
     std::uint64_t m_published = 0;
-    std::size_t m_done = 0;
+    std::array<std::size_t, 2> m_done{};
     bool m_over = false;
 };
 
@@ -146,7 +147,7 @@ public:
             }
             piece->total[index] = ones;
             m_at = begin + (part.end - part.begin);
-            board.reportDone();
+            board.reportDone(number);
         }
     }
 
@@ -204,21 +205,24 @@ std::optional<std::int32_t> tossSplitTossesShared(const SharedRun& run) noexcept
 
         std::uint64_t pieceBits =
             run.sharing.pieceBits != 0 ? run.sharing.pieceBits : firstPieceBitsPerWorker * threads.size();
-        std::int64_t published = 0; // tosses of the pieces published
-        const auto publish = [&](std::uint64_t number) {
-            Piece& piece = board->piece(number);
-            piece.first = published;
-            piece.count =
-                std::clamp<std::int64_t>(static_cast<std::int64_t>(pieceBits / coins), 1,
-                                         std::min(static_cast<std::int64_t>(mostPieceTosses), run.count - published));
+        std::int64_t tossesPublished = 0;
+        std::uint64_t piecesPublished = 0;
+        const auto publishNext = [&] {
+            Piece& piece = board->piece(piecesPublished);
+            piece.first = tossesPublished;
+            piece.count = std::clamp<std::int64_t>(
+                static_cast<std::int64_t>(pieceBits / coins), 1,
+                std::min(static_cast<std::int64_t>(mostPieceTosses), run.count - tossesPublished));
             piece.parts = threads.size();
-            published += piece.count;
-            board->publish();
+            tossesPublished += piece.count;
+            board->publish(piecesPublished++);
         };
-        publish(0);
+        publishNext();
+        if (tossesPublished < run.count)
+            publishNext();
         auto begin = Clock::now();
-        for (std::uint64_t number = 0;; ++number) {
-            while (!board->waitForDone(progressInterval))
+        for (std::uint64_t number = 0; number < piecesPublished; ++number) {
+            while (!board->waitForDone(number, progressInterval))
                 if (goOn && !run.progress(static_cast<std::int32_t>(made)))
                     goOn = false;
             if (run.sharing.pieceBits == 0) {
@@ -229,15 +233,13 @@ std::optional<std::int32_t> tossSplitTossesShared(const SharedRun& run) noexcept
                     pieceBits = std::max<std::uint64_t>(coins, pieceBits / 2);
                 begin = Clock::now();
             }
-            const bool more = goOn && published < run.count;
-            if (more)
-                publish(number + 1);
             const Piece& piece = board->piece(number);
             countPiece(piece, coins, run.slots);
             made += piece.count;
-            if (!more)
-                break;
-            if (goOn && !run.progress(static_cast<std::int32_t>(made)))
+            // Its place goes to the piece after the next.
+            if (goOn && tossesPublished < run.count)
+                publishNext();
+            if (number + 1 < piecesPublished && goOn && !run.progress(static_cast<std::int32_t>(made)))
                 goOn = false;
         }
         board->end();
