@@ -33,12 +33,12 @@ struct Piece {
     std::vector<std::uint64_t> total;
 };
 
-struct Part {
+struct BitRange {
     std::uint64_t begin; // in the piece's bits
     std::uint64_t end;
 };
 
-Part partOf(const Piece& piece, std::uint64_t coins, std::size_t worker) noexcept
+BitRange rangeOf(const Piece& piece, std::uint64_t coins, std::size_t worker) noexcept
 {
     const std::uint64_t bits = static_cast<std::uint64_t>(piece.count) * coins;
     return {bits * worker / piece.parts, bits * (worker + 1) / piece.parts};
@@ -127,7 +127,7 @@ public:
     void work(PieceBoard& board, std::size_t index, std::uint64_t coins) noexcept
     {
         for (std::uint64_t number = 0; Piece* piece = board.awaitPiece(number); ++number) {
-            const Part part = partOf(*piece, coins, index);
+            const BitRange part = rangeOf(*piece, coins, index);
             const std::uint64_t begin = static_cast<std::uint64_t>(piece->first) * coins + part.begin;
             m_stream.skip(begin - m_at);
             // The part's bits up to its first toss end, the whole tosses
@@ -162,7 +162,7 @@ void countPiece(const Piece& piece, std::uint64_t coins, std::span<std::uint64_t
     std::uint64_t onesBefore = 0; // ones of the piece before the part
     std::uint64_t lastEnd = 0;    // ones of the piece before the last toss end
     for (std::size_t w = 0; w < piece.parts; ++w) {
-        const Part part = partOf(piece, coins, w);
+        const BitRange part = rangeOf(piece, coins, w);
         for (std::uint64_t end = (part.begin / coins + 1) * coins; end <= part.end; end += coins) {
             const std::uint64_t ones = onesBefore + piece.onesAt[end / coins];
             ++slots[ones - lastEnd];
