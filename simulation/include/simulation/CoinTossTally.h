@@ -32,8 +32,9 @@ public:
     // the same stream.
     struct Sharing {
         std::int32_t workers = 1;
-        // Bits of the stream in a piece; 0 for pieces of a couple of
-        // milliseconds, steered by time.
+        // Bits of the stream in a piece, and then any run longer than one
+        // piece is shared; 0 for pieces of a couple of milliseconds, steered
+        // by time, in runs of about a millisecond of work or more.
         std::uint64_t pieceBits = 0;
     };
 
