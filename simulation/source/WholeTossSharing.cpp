@@ -164,46 +164,54 @@ std::optional<std::int32_t> tossWholeTossesShared(const SharedRun& run) noexcept
 {
     const auto coins = static_cast<std::uint64_t>(run.coins);
     const auto wanted = static_cast<std::size_t>(run.sharing.workers);
-    std::vector<std::unique_ptr<Worker>> workers;
-    try {
-        workers.reserve(wanted);
-        while (workers.size() < wanted)
-            workers.push_back(std::make_unique<Worker>(run.stream, run.coins));
-    } catch (const std::bad_alloc&) {
-        // As many workers as there is memory for.
-    }
-    if (workers.size() < 2)
-        return std::nullopt;
-
     const std::uint64_t pieceBits = run.sharing.pieceBits != 0 ? run.sharing.pieceBits : firstPieceBits;
     const auto tossesOf = [coins](std::uint64_t bits) {
         return static_cast<std::int64_t>(std::max<std::uint64_t>(1, bits / coins));
     };
-    PieceQueue queue(run.count, tossesOf(pieceBits), tossesOf(smallestPieceBits), run.sharing.pieceBits == 0,
-                     workers.size());
+    std::vector<std::unique_ptr<Worker>> workers;
+    std::unique_ptr<PieceQueue> queue;
+    try {
+        workers.resize(wanted);
+        queue = std::make_unique<PieceQueue>(run.count, tossesOf(pieceBits), tossesOf(smallestPieceBits),
+                                             run.sharing.pieceBits == 0, wanted);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
     bool goOn = true;
     {
         std::vector<std::jthread> threads;
-        for (std::size_t i = 0; i < workers.size(); ++i) {
+        for (std::size_t i = 0; i < wanted; ++i) {
             try {
                 if (threads.capacity() == 0)
-                    threads.reserve(workers.size());
-                threads.emplace_back([&worker = *workers[i], &queue, i, coins] { worker.work(queue, i, coins); });
+                    threads.reserve(wanted);
+                // Each worker makes its own stream, table and slots, at
+                // once and on its own processor.
+                threads.emplace_back([&run, &worker = workers[i], &queue = *queue, i, coins] {
+                    try {
+                        worker = std::make_unique<Worker>(run.stream, run.coins);
+                    } catch (const std::bad_alloc&) {
+                        queue.absent();
+                        return;
+                    }
+                    worker->work(queue, i, coins);
+                });
             } catch (...) {
-                queue.absent();
+                queue->absent();
             }
         }
-        while (!queue.waitForEnd(progressInterval)) {
-            if (goOn && !run.progress(static_cast<std::int32_t>(queue.done()))) {
+        while (!queue->waitForEnd(progressInterval)) {
+            if (goOn && !run.progress(static_cast<std::int32_t>(queue->done()))) {
                 goOn = false;
-                queue.stop();
+                queue->stop();
             }
         }
-        if (threads.empty())
-            return std::nullopt;
     } // the threads are joined here, before anything they made is read
-    const std::int64_t made = queue.handedOut();
+    const std::int64_t made = queue->handedOut();
+    if (made == 0)
+        return std::nullopt; // no worker could be had; nothing was done
     for (const auto& worker : workers) {
+        if (!worker)
+            continue;
         const auto own = worker->slots.counters();
         for (std::size_t k = 0; k < own.size(); ++k)
             run.slots[k] += own[k];
