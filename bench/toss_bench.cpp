@@ -1,9 +1,11 @@
-// Tosses per second for a few coin counts: our engine, the textbook loop and
-// the ceiling (the engine's own generator alone, on its fastest path, making
-// and consuming CoinCount bits per toss). scripts/bench runs this beside numpy
-// and prints the ratios.
+// Tosses per second for a few coin counts: our engine on one core and on
+// every core, the textbook loop and the ceiling (the engine's own generator
+// alone, on its fastest path, making and consuming CoinCount bits per toss)
+// on one core and on every core.
+// scripts/bench runs this beside numpy and prints the ratios.
 #include "simulation/CoinTossTally.h"
 #include "simulation/LaneStream.h"
+#include "simulation/ProcessorCount.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,21 +17,35 @@ namespace {
 
 using simulation::CoinTossTally;
 
+// A gigabit a run, and at least 65,536 tosses where that takes no longer.
 constexpr std::int32_t tossesPerIteration(std::int64_t coins)
 {
-    return static_cast<std::int32_t>(std::max<std::int64_t>(1 << 16, (std::int64_t{1} << 30) / coins));
+    const std::int64_t gigabit = (std::int64_t{1} << 30) / coins;
+    return static_cast<std::int32_t>(coins <= 16'384 ? std::max<std::int64_t>(1 << 16, gigabit) : gigabit);
 }
 
-void engine(benchmark::State& state)
+void runEngine(benchmark::State& state, std::int32_t workers)
 {
     const auto coins = static_cast<std::int32_t>(state.range(0));
     const std::int32_t tosses = tossesPerIteration(coins);
     CoinTossTally tally;
+    tally.setSharing({workers, 0});
     tally.start(coins);
     for (auto _ : state)
         benchmark::DoNotOptimize(tally.tossRepeatedly(tosses, [](std::int32_t) { return true; }));
     benchmark::DoNotOptimize(tally.Tally().data());
     state.SetItemsProcessed(state.iterations() * tosses);
+    state.counters["cores"] = workers;
+}
+
+void engine(benchmark::State& state)
+{
+    runEngine(state, 1);
+}
+
+void engine_all_cores(benchmark::State& state)
+{
+    runEngine(state, simulation::availableProcessors());
 }
 
 // One std::mt19937 draw through a 0/1 distribution per coin, one increment per
@@ -72,7 +88,17 @@ void ceiling(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * words * 64 / coins);
 }
 
+// The same on every core at once, each with a generator of its own: how far
+// this machine's cores can scale the generator at all.
+void ceiling_all_cores(benchmark::State& state)
+{
+    ceiling(state);
+}
+
+// The peers' coin counts; the engines and the ceiling add two large ones,
+// where the textbook loop would take minutes.
 constexpr std::array coinCounts{1, 16, 64, 1000};
+constexpr std::array largeCoinCounts{100'000, 10'000'000};
 
 void forEachCoinCount(benchmark::internal::Benchmark* benchmark)
 {
@@ -80,9 +106,22 @@ void forEachCoinCount(benchmark::internal::Benchmark* benchmark)
         benchmark->Arg(coins);
 }
 
-BENCHMARK(engine)->Apply(forEachCoinCount)->Unit(benchmark::kMillisecond);
+void forEveryCoinCount(benchmark::internal::Benchmark* benchmark)
+{
+    forEachCoinCount(benchmark);
+    for (const int coins : largeCoinCounts)
+        benchmark->Arg(coins);
+}
+
+BENCHMARK(engine)->Apply(forEveryCoinCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(engine_all_cores)->Apply(forEveryCoinCount)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(textbook)->Apply(forEachCoinCount)->Unit(benchmark::kMillisecond);
-BENCHMARK(ceiling)->Apply(forEachCoinCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(ceiling)->Apply(forEveryCoinCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(ceiling_all_cores)
+    ->Apply(forEveryCoinCount)
+    ->Unit(benchmark::kMillisecond)
+    ->Threads(simulation::availableProcessors())
+    ->UseRealTime();
 
 } // namespace
 

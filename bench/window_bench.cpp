@@ -46,16 +46,18 @@ double secondsOf(const auto& work)
     return std::chrono::duration<double>(Clock::now() - begin).count();
 }
 
-// 2,147,483,647 tosses of 16 coins through "2.連續丟", progress bar and all,
-// and the same run of the tally alone, one after the other in each iteration.
+// 2,147,483,647 tosses of 16 or 1000 coins through "2.連續丟", progress bar
+// and all, and the same run of the tally alone (both on every core), one
+// after the other in each iteration.
 void longestRunAgainstTheTally(benchmark::State& state)
 {
-    StartedWindow window(16);
+    const auto coins = static_cast<int>(state.range(0));
+    StartedWindow window(coins);
     window.controls().type("Edit2", QString::number(INT_MAX));
     simulation::CoinTossTally tally;
     double windowSeconds = 0, tallySeconds = 0;
     for (auto _ : state) {
-        tally.start(16);
+        tally.start(coins);
         tallySeconds += secondsOf([&] { (void)tally.tossRepeatedly(INT_MAX, [](std::int32_t) { return true; }); });
         window.controls().click("Button2");
         const double seconds = secondsOf([&] { window.controls().click("Button4"); });
@@ -297,7 +299,7 @@ void toolTip(benchmark::State& state)
         state, [&] { return baseline.toolTipSeconds(); }, [&] { return plotted.toolTipSeconds(); }, 5);
 }
 
-BENCHMARK(longestRunAgainstTheTally)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(longestRunAgainstTheTally)->Arg(16)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
 BENCHMARK(listing)
     ->Arg(17)
     ->Arg(2'000)

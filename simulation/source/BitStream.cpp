@@ -37,6 +37,23 @@ void BitStream::refillIfEmpty() noexcept
     }
 }
 
+void BitStream::skip(std::uint64_t bits) noexcept
+{
+    const std::uint64_t position = 64 * m_next + m_bit;
+    if (bits < 64 * bufferWords - position) {
+        m_next = (position + bits) / 64;
+        m_bit = static_cast<unsigned>((position + bits) % 64);
+        return;
+    }
+    bits -= 64 * bufferWords - position;
+    m_next = bufferWords;
+    m_bit = 0;
+    constexpr std::uint64_t blockBits = 64 * LaneStream::laneCount;
+    if (bits >= blockBits)
+        m_lanes.jump(bits / blockBits);
+    (void)countOnes(bits % blockBits);
+}
+
 std::uint64_t BitStream::countOnes(std::uint64_t bits) noexcept
 {
     std::uint64_t ones = 0;
@@ -81,7 +98,9 @@ std::uint64_t BitStream::onesBefore(std::uint64_t bit) const noexcept
     return m_onesBeforeBlock[block] + inBlock + static_cast<std::uint64_t>(std::popcount(m_buffer[word] & partialMask));
 }
 
-void BitStream::tallyTosses(std::uint64_t coins, std::int64_t tosses, std::span<std::uint64_t> slots) noexcept
+template <class Record>
+void BitStream::drawTosses(std::uint64_t coins, std::int64_t tosses, LaneStream::HeadCounts heads,
+                           Record record) noexcept
 {
     // Each toss's heads are the difference of two running counts of ones,
     // so its cost does not grow with the number of coins.
@@ -89,8 +108,17 @@ void BitStream::tallyTosses(std::uint64_t coins, std::int64_t tosses, std::span<
     std::uint64_t carried = 0;    // heads of the current toss in earlier buffers
     std::uint64_t needed = coins; // bits of the current toss still to read
     while (tosses > 0) {
-        const auto words = std::span(m_buffer).first<bufferWords>();
-        const LaneStream::RunningOnes ones{m_onesBeforeBlock, std::span(m_onesInWord).first<bufferWords>()};
+        if (m_next == bufferWords && coins > 64 && m_lanes.instructionSet() == InstructionSet::Avx512) {
+            // Whole blocks straight from the lanes, counted as they are made;
+            // the last toss's tail goes through the buffer.
+            constexpr std::uint64_t blockBits = 64 * LaneStream::laneCount;
+            const std::uint64_t blocks = (needed + (static_cast<std::uint64_t>(tosses) - 1) * coins) / blockBits;
+            tosses -= m_lanes.tallyTosses(coins, static_cast<std::size_t>(blocks), carried, needed, heads);
+            if (tosses == 0)
+                break;
+        }
+        const auto words = std::span(m_buffer).first(bufferWords);
+        const LaneStream::RunningOnes ones{m_onesBeforeBlock, std::span(m_onesInWord).first(bufferWords)};
         if (m_next == bufferWords) {
             m_lanes.fill(words, ones);
             m_next = 0;
@@ -103,7 +131,7 @@ void BitStream::tallyTosses(std::uint64_t coins, std::int64_t tosses, std::span<
         while (tosses > 0 && needed <= bufferBits - position) {
             position += needed;
             const std::uint64_t after = onesBefore(position);
-            ++slots[carried + after - before];
+            record(carried + after - before, heads.data);
             before = after;
             carried = 0;
             needed = coins;
@@ -117,6 +145,16 @@ void BitStream::tallyTosses(std::uint64_t coins, std::int64_t tosses, std::span<
         m_next = position / 64;
         m_bit = static_cast<unsigned>(position % 64);
     }
+}
+
+void BitStream::tallyTosses(std::uint64_t coins, std::int64_t tosses, std::span<std::uint64_t> slots) noexcept
+{
+    drawTosses(coins, tosses, {slots.data()}, [](std::uint64_t heads, std::uint64_t* counts) { ++counts[heads]; });
+}
+
+void BitStream::listHeads(std::uint64_t coins, std::int64_t tosses, std::uint64_t* heads) noexcept
+{
+    drawTosses(coins, tosses, {heads, true}, [](std::uint64_t count, std::uint64_t*& list) { *list++ = count; });
 }
 
 void BitStream::tallyWholeWords(std::int32_t coins, std::size_t blocks, std::uint32_t* table) noexcept

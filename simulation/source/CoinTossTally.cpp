@@ -1,6 +1,8 @@
 #include "simulation/CoinTossTally.h"
 
+#include "SharedRun.h"
 #include "simulation/FreshSeed.h"
+#include "simulation/ProcessorCount.h"
 
 #include <algorithm>
 #include <cassert>
@@ -15,15 +17,32 @@ using Clock = std::chrono::steady_clock;
 // The run is cut into chunks of about this much work between progress calls.
 constexpr auto chunkTarget = std::chrono::milliseconds(2);
 
-// Below this many words a run counts toss by toss: folding the word
-// counter's table would cost more than it saves.
-constexpr std::int64_t leastWordsForTable = 1 << 14;
+// Runs of fewer bits (about a millisecond on the fastest path) stay on the
+// calling thread: starting the workers, and the tables they count in, would
+// cost more than they save.
+constexpr std::uint64_t leastBitsToShare = std::uint64_t{1} << 27;
+
+// From this many coins on, the workers split the bits of each piece rather
+// than tally whole tosses in slots of their own, which would take a worker
+// as much memory as the tally.
+constexpr std::int32_t leastCoinsToSplit = 1 << 16;
+
+// TossCoins's progress, made once rather than on every toss.
+const CoinTossTally::Progress goOnAlways = [](std::int32_t) { return true; };
 
 } // namespace
 
 CoinTossTally::CoinTossTally(InstructionSet set)
-    : m_stream(freshSeed(), set)
+    : m_counter(0, set)
+    , m_stream(freshSeed(), set)
+    , m_sharing{availableProcessors(), 0}
 {
+}
+
+void CoinTossTally::setSharing(Sharing sharing) noexcept
+{
+    m_sharing = sharing;
+    m_sharing.workers = std::max(1, sharing.workers);
 }
 
 void CoinTossTally::start(std::int32_t coinCount)
@@ -36,54 +55,28 @@ void CoinTossTally::start(std::int32_t coinCount, std::uint64_t seed)
     if (coinCount < 0 || coinCount > maxCoinCount)
         throw std::out_of_range("Range check error");
     ZeroedCounters slots(static_cast<std::size_t>(coinCount) + 1);
-    std::optional<WholeWordCounter> wordCounter;
-    if (WholeWordCounter::handles(coinCount))
-        wordCounter.emplace(coinCount, m_stream.instructionSet());
+    TossCounter counter(coinCount, m_stream.instructionSet());
 
     m_slots = std::move(slots);
     m_coinCount = coinCount;
-    m_wordCounter = std::move(wordCounter);
+    m_counter = std::move(counter);
     m_stream.reseed(seed);
 }
 
 void CoinTossTally::TossCoins() noexcept
 {
-    if (started())
-        tossOneByOne(1);
+    if (started() && !tossShared(1, goOnAlways))
+        m_counter.toss(m_stream, 1, m_slots.counters());
 }
 
-void CoinTossTally::tossOneByOne(std::int64_t count) noexcept
+std::optional<std::int32_t> CoinTossTally::tossShared(std::int32_t count, const Progress& progress) noexcept
 {
-    const auto slots = m_slots.counters();
     const auto coins = static_cast<std::uint64_t>(m_coinCount);
-    if (coins == 0) {
-        slots[0] += static_cast<std::uint64_t>(count);
-    } else if (coins == 1) {
-        // With one coin a toss's head count is its bit: only the total matters.
-        const std::uint64_t heads = m_stream.countOnes(static_cast<std::uint64_t>(count));
-        slots[1] += heads;
-        slots[0] += static_cast<std::uint64_t>(count) - heads;
-    } else {
-        m_stream.tallyTosses(coins, count, slots);
-    }
-}
-
-void CoinTossTally::tossWordByWord(std::int64_t count) noexcept
-{
-    const std::int32_t perWord = m_wordCounter->tossesPerWord();
-    while (count > 0 && !m_stream.atWordBoundary()) {
-        tossOneByOne(1);
-        --count;
-    }
-    for (std::int64_t words = count / perWord; words > 0;) {
-        words -= static_cast<std::int64_t>(m_wordCounter->countStraightFrom(m_stream, static_cast<std::size_t>(words)));
-        if (words == 0)
-            break;
-        const auto taken = m_stream.takeWords(static_cast<std::size_t>(words));
-        m_wordCounter->count(taken);
-        words -= static_cast<std::int64_t>(taken.size());
-    }
-    tossOneByOne(count % perWord);
+    const std::uint64_t least = m_sharing.pieceBits != 0 ? m_sharing.pieceBits : leastBitsToShare;
+    if (m_sharing.workers < 2 || static_cast<std::uint64_t>(count) * coins <= least)
+        return std::nullopt;
+    const SharedRun run{m_stream, m_slots.counters(), m_coinCount, count, progress, m_sharing};
+    return m_coinCount < leastCoinsToSplit ? tossWholeTossesShared(run) : tossSplitTossesShared(run);
 }
 
 std::int32_t CoinTossTally::tossRepeatedly(std::int32_t count, const Progress& progress) noexcept
@@ -94,7 +87,8 @@ std::int32_t CoinTossTally::tossRepeatedly(std::int32_t count, const Progress& p
         (void)progress(count);
         return count;
     }
-    const bool wordByWord = m_wordCounter && count / m_wordCounter->tossesPerWord() >= leastWordsForTable;
+    if (const auto made = tossShared(count, progress))
+        return *made;
     const std::int64_t coins = std::max(m_coinCount, 1);
     std::int64_t chunk = std::max<std::int64_t>(1, (std::int64_t{1} << 20) / coins);
     std::int64_t made = 0;
@@ -102,10 +96,7 @@ std::int32_t CoinTossTally::tossRepeatedly(std::int32_t count, const Progress& p
     while (goOn && made < count) {
         const std::int64_t tosses = std::min(chunk, count - made);
         const auto begin = Clock::now();
-        if (wordByWord)
-            tossWordByWord(tosses);
-        else
-            tossOneByOne(tosses);
+        m_counter.toss(m_stream, tosses, m_slots.counters());
         made += tosses;
         // Steer the chunk towards the target time, whatever the coin count
         // and the machine.
@@ -116,8 +107,7 @@ std::int32_t CoinTossTally::tossRepeatedly(std::int32_t count, const Progress& p
             chunk = std::max<std::int64_t>(1, chunk / 2);
         goOn = progress(static_cast<std::int32_t>(made));
     }
-    if (wordByWord)
-        m_wordCounter->foldInto(m_slots.counters());
+    m_counter.flush(m_slots.counters());
     return static_cast<std::int32_t>(made);
 }
 

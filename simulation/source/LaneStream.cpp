@@ -1,5 +1,6 @@
 #include "simulation/LaneStream.h"
 
+#include "simulation/Xoshiro256Jump.h"
 #include "simulation/Xoshiro256PlusPlus.h"
 
 #include <bit>
@@ -162,6 +163,83 @@ template <int Coins>
     std::memcpy(lanes.s, s, sizeof s);
 }
 
+// The ones of each word, packed in the low eight bytes, the rest zero.
+[[SIMULATION_AVX512, gnu::always_inline]] inline __m128i packedOnes(__m512i words) noexcept
+{
+    return _mm512_cvtepi64_epi8(_mm512_popcnt_epi64(words));
+}
+
+[[SIMULATION_AVX512, gnu::always_inline]] inline std::uint64_t sumOf(__m128i packed) noexcept
+{
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_sad_epu8(packed, _mm_setzero_si128())));
+}
+
+// The ones of a block's bits [0, bit), for 0 < bit <= 512: each word masked
+// to its bits below `bit` (all, some or none).
+[[SIMULATION_AVX512, gnu::always_inline]] inline std::uint64_t onesBeforeInBlock(__m512i words,
+                                                                                 std::uint64_t bit) noexcept
+{
+    const __m512i wordStarts = _mm512_set_epi64(448, 384, 320, 256, 192, 128, 64, 0);
+    const __m512i below =
+        _mm512_min_epi64(_mm512_max_epi64(_mm512_sub_epi64(_mm512_set1_epi64(static_cast<long long>(bit)), wordStarts),
+                                          _mm512_setzero_si512()),
+                         _mm512_set1_epi64(64));
+    const __m512i masks = _mm512_srlv_epi64(_mm512_set1_epi64(-1), _mm512_sub_epi64(_mm512_set1_epi64(64), below));
+    return sumOf(packedOnes(_mm512_and_si512(words, masks)));
+}
+
+// Each block's ones are summed by one psadbw, as the running counts are, or
+// with many blocks to a toss kept in a vector of counts per lane and summed
+// where the toss ends; only a block where a toss ends is looked at word by
+// word.
+template <bool ManyBlocksPerToss, class Record>
+[[SIMULATION_AVX512]] std::int64_t tallyTossesAvx512(Lanes& lanes, std::uint64_t coins, std::size_t blocks,
+                                                     std::uint64_t& carried, std::uint64_t& needed,
+                                                     Record record) noexcept
+{
+    constexpr std::uint64_t blockBits = 64 * laneCount;
+    using V = Vector<64>;
+    V s[4];
+    std::memcpy(s, lanes.s, sizeof s);
+    __m512i under = _mm512_setzero_si512(); // ones per lane of the toss's earlier whole blocks
+    std::uint64_t ended = 0;
+    std::uint64_t left = needed;
+    std::uint64_t heads = carried;
+    for (std::size_t block = 0; block < blocks; ++block) {
+        V result;
+        step(s[0], s[1], s[2], s[3], result);
+        const auto words = reinterpret_cast<const __m512i&>(result);
+        if (left > blockBits) {
+            if constexpr (ManyBlocksPerToss)
+                under = _mm512_add_epi64(under, _mm512_popcnt_epi64(words));
+            else
+                heads += sumOf(packedOnes(words));
+            left -= blockBits;
+            continue;
+        }
+        if constexpr (ManyBlocksPerToss) {
+            heads += static_cast<std::uint64_t>(_mm512_reduce_add_epi64(under));
+            under = _mm512_setzero_si512();
+        }
+        std::uint64_t before = 0; // ones of the block before the last toss end
+        for (std::uint64_t end = left; end <= blockBits; end += coins) {
+            const std::uint64_t upToEnd = onesBeforeInBlock(words, end);
+            record(heads + upToEnd - before);
+            before = upToEnd;
+            heads = 0;
+            left = end + coins - blockBits;
+            ++ended;
+        }
+        heads = sumOf(packedOnes(words)) - before;
+    }
+    if constexpr (ManyBlocksPerToss)
+        heads += static_cast<std::uint64_t>(_mm512_reduce_add_epi64(under));
+    carried = heads;
+    needed = left;
+    std::memcpy(lanes.s, s, sizeof s);
+    return static_cast<std::int64_t>(ended);
+}
+
 } // namespace
 
 LaneStream::LaneStream(std::uint64_t seed, InstructionSet set)
@@ -178,6 +256,25 @@ void LaneStream::reseed(std::uint64_t seed) noexcept
             m_lanes.s[word][lane] = generator.state()[word];
         generator.jump();
     }
+}
+
+void LaneStream::jump(std::uint64_t blocks) noexcept
+{
+    // Xoshiro256PlusPlus::jump for all lanes at once.
+    const auto polynomial = Xoshiro256Jump::bySteps(blocks);
+    Lanes jumped{};
+    std::uint64_t unused[laneCount];
+    for (const std::uint64_t word : polynomial.coefficients()) {
+        for (int bit = 0; bit < 64; ++bit) {
+            if ((word >> bit) & 1U) {
+                for (std::size_t i = 0; i < 4; ++i)
+                    for (std::size_t lane = 0; lane < laneCount; ++lane)
+                        jumped.s[i][lane] ^= m_lanes.s[i][lane];
+            }
+            generateScalar(m_lanes, unused, 1);
+        }
+    }
+    m_lanes = jumped;
 }
 
 void LaneStream::fill(std::span<std::uint64_t> words) noexcept
@@ -198,6 +295,21 @@ void LaneStream::tallyWholeWords(std::int32_t coins, std::size_t blocks, std::ui
         tallyWholeWordsAvx512<64>(m_lanes, blocks, table);
     else
         tallyWholeWordsAvx512<16>(m_lanes, blocks, table);
+}
+
+std::int64_t LaneStream::tallyTosses(std::uint64_t coins, std::size_t blocks, std::uint64_t& carried,
+                                     std::uint64_t& needed, HeadCounts& heads) noexcept
+{
+    assert(m_set == InstructionSet::Avx512 && coins > 64 && needed >= 1 && needed <= coins);
+    const auto tally = [&](auto record) {
+        // From eight blocks a toss on, summing per lane pays.
+        if (coins >= 8 * 64 * laneCount)
+            return tallyTossesAvx512<true>(m_lanes, coins, blocks, carried, needed, record);
+        return tallyTossesAvx512<false>(m_lanes, coins, blocks, carried, needed, record);
+    };
+    if (!heads.listed)
+        return tally([slots = heads.data](std::uint64_t count) { ++slots[count]; });
+    return tally([&list = heads.data](std::uint64_t count) { *list++ = count; });
 }
 
 std::uint64_t LaneStream::countOnes(std::span<const std::uint64_t> words) const noexcept

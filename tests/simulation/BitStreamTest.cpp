@@ -47,6 +47,19 @@ TEST_P(BitStreamTest, HandsOutWholeWordsAtAWordBoundary)
     EXPECT_EQ(stream.takeWords(3).front(), reference.nextWord());
 }
 
+TEST_P(BitStreamTest, SkippingLandsWhereReadingWould)
+{
+    constexpr std::uint64_t seed = 17;
+    BitStream skipping(seed, GetParam()), reading(seed, GetParam());
+    // Within the buffer, to its end, past it by less than a block of lanes,
+    // and by many blocks, from word boundaries and from within words.
+    for (const std::uint64_t bits : {0U, 1U, 63U, 64U, 65'000U, 536U, 511U, 512U, 1U, 3'000'001U, 65'536U, 70U}) {
+        skipping.skip(bits);
+        (void)reading.countOnes(bits);
+        ASSERT_EQ(skipping.countOnes(77), reading.countOnes(77)) << "after skipping " << bits << " bits";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryPath, BitStreamTest, testing::allInstructionSets, testing::instructionSetName);
 
 } // namespace

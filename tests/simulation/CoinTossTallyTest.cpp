@@ -173,6 +173,9 @@ std::uint64_t residentGrowthSince(std::uint64_t before)
 
 TEST(CoinTossTallyTest, LargestCoinCountTossesWithoutTouchingItsSlots)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer's calloc writes its zeros, touching every page";
+#endif
     CoinTossTally tally;
     const std::uint64_t before = residentBytes();
     try {

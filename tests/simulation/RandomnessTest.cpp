@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace simulation {
@@ -83,13 +84,16 @@ ChiSquare againstBinomial(std::span<const std::uint64_t> slots, double tosses)
     return result;
 }
 
-class HeadCountDistributionTest : public ::testing::TestWithParam<int> { };
+// Coin counts, and whether the run is shared by three workers in pieces of
+// about a 37th of it.
+class HeadCountDistributionTest : public ::testing::TestWithParam<std::tuple<int, bool>> { };
 
 TEST_P(HeadCountDistributionTest, FollowsTheBinomialDistribution)
 {
-    const int coins = GetParam();
+    const auto [coins, shared] = GetParam();
     const std::int32_t tosses = coins >= 1000 ? 200'000 : 4'000'000;
     CoinTossTally tally;
+    tally.setSharing({shared ? 3 : 1, static_cast<std::uint64_t>(tosses) * static_cast<std::uint64_t>(coins) / 37});
     const std::uint64_t seed = randomnessSeed();
     tally.start(coins, seed);
     (void)tally.tossRepeatedly(tosses, [](std::int32_t) { return true; });
@@ -99,14 +103,24 @@ TEST_P(HeadCountDistributionTest, FollowsTheBinomialDistribution)
         << coins << " coins, " << replayNote(seed) << ", " << test.degrees << " degrees of freedom";
 }
 
-INSTANTIATE_TEST_SUITE_P(SeveralCoinCounts, HeadCountDistributionTest, ::testing::Values(1, 2, 5, 16, 64, 100, 1000));
+INSTANTIATE_TEST_SUITE_P(SeveralCoinCounts, HeadCountDistributionTest,
+                         ::testing::Combine(::testing::Values(1, 2, 5, 16, 64, 100, 1000), ::testing::Bool()),
+                         [](const auto& test) {
+                             return std::to_string(std::get<0>(test.param)) + "_coins" +
+                                 (std::get<1>(test.param) ? "_shared" : "");
+                         });
 
-TEST(BitBalanceTest, EveryBitPositionIsFair)
+// The stream as read from the seed, and as a worker reads it after jumping
+// far ahead.
+class BitBalanceTest : public ::testing::TestWithParam<std::uint64_t> { };
+
+TEST_P(BitBalanceTest, EveryBitPositionIsFair)
 {
     // Ones per bit position of the stream's words: a stuck or biased bit in
     // any lane or position shows here.
     const std::uint64_t seed = randomnessSeed();
     LaneStream stream(seed);
+    stream.jump(GetParam());
     constexpr std::size_t words = 1 << 20;
     std::vector<std::uint64_t> block(4096);
     std::vector<double> ones(64);
@@ -125,6 +139,8 @@ TEST(BitBalanceTest, EveryBitPositionIsFair)
     const double z = (total - 32.0 * words) / std::sqrt(16.0 * words);
     EXPECT_LT(std::abs(z), 4.892) << replayNote(seed); // two-sided 1e-6
 }
+
+INSTANTIATE_TEST_SUITE_P(FromTheSeedAndJumped, BitBalanceTest, ::testing::Values(0, 0x2545f4914f6cdd1dULL >> 12));
 
 // Sets RANDOMNESS_SEED (or unsets it, for nullopt) for one test and puts
 // back what was there.

@@ -21,12 +21,18 @@ public:
     // Starts the sequence for the seed afresh; buffered bits are discarded.
     void reseed(std::uint64_t seed) noexcept;
 
+    // Consumes the next `bits` bits without reading them: beyond the buffer,
+    // by jumping the lanes, so that any distance costs a few microseconds.
+    void skip(std::uint64_t bits) noexcept;
+
     // Consumes the next `bits` bits and returns how many of them are ones.
     [[nodiscard]] std::uint64_t countOnes(std::uint64_t bits) noexcept;
 
     // Draws `tosses` tosses of `coins` coins (coins >= 1), each from the next
     // `coins` bits, and adds 1 to slots[heads] for each.
     void tallyTosses(std::uint64_t coins, std::int64_t tosses, std::span<std::uint64_t> slots) noexcept;
+    // The same, writing the heads of each toss in turn to heads[0 ... tosses).
+    void listHeads(std::uint64_t coins, std::int64_t tosses, std::uint64_t* heads) noexcept;
 
     // At a word boundary only: consumes and returns the next whole words,
     // at least one and at most `most`.
@@ -43,6 +49,10 @@ public:
 
 private:
     void refillIfEmpty() noexcept;
+    // tallyTosses and listHeads: `record` takes each toss's heads from the
+    // buffer, the lanes record them in `heads` themselves.
+    template <class Record>
+    void drawTosses(std::uint64_t coins, std::int64_t tosses, LaneStream::HeadCounts heads, Record record) noexcept;
     // Ones in the buffer's bits [0, bit), for bit <= 64 * bufferWords.
     [[nodiscard]] std::uint64_t onesBefore(std::uint64_t bit) const noexcept;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "simulation/BitStream.h"
-#include "simulation/WholeWordCounter.h"
+#include "simulation/TossCounter.h"
 #include "simulation/ZeroedCounters.h"
 
 #include <cstdint>
@@ -24,7 +24,26 @@ public:
     // the run there. It must not throw.
     using Progress = std::function<bool(std::int32_t tossesMade)>;
 
+    // How runs are shared out among threads. A run of many tosses is cut
+    // into pieces that `workers` threads take in order: pieces of whole
+    // tosses with few coins, pieces whose tosses' bits the workers split
+    // between them with many. Runs too short to gain from it stay on the
+    // calling thread. Whatever the sharing, a seed gives the same tally and
+    // the same stream.
+    struct Sharing {
+        std::int32_t workers = 1;
+        // Bits of the stream in a piece, and then any run longer than one
+        // piece is shared; 0 for pieces of a couple of milliseconds, steered
+        // by time, in runs of about a millisecond of work or more.
+        std::uint64_t pieceBits = 0;
+    };
+
+    // Starts with every processor the program may run on, in timed pieces.
     explicit CoinTossTally(InstructionSet set = fastestInstructionSet());
+
+    // For tests and benchmarks; fewer than 1 worker counts as 1.
+    void setSharing(Sharing sharing) noexcept;
+    [[nodiscard]] Sharing sharing() const noexcept { return m_sharing; }
 
     // Begins a new experiment with coinCount coins: CoinCount + 1 zero slots
     // and a fresh seed taken from the clock. A start that cannot be carried
@@ -35,12 +54,16 @@ public:
     // The same with a chosen seed, for reproducible sequences.
     void start(std::int32_t coinCount, std::uint64_t seed);
 
-    // Tosses all coins once. Before the first start it changes nothing.
+    // Tosses all coins once (with a great many coins, on the shared
+    // workers). Before the first start it changes nothing.
     void TossCoins() noexcept;
 
-    // Tosses all coins `count` times (count > 0), calling progress every few
-    // milliseconds of work and always after the last toss. Returns the number
-    // of tosses made, all of them counted: `count` unless progress stopped it.
+    // Tosses all coins `count` times (count > 0), calling progress on the
+    // calling thread every few milliseconds and always after the last toss.
+    // Returns the number of tosses made, all of them counted: `count` unless
+    // progress stopped it, then the first tosses of the run, maybe a few
+    // more than progress was last told; the next toss takes the stream's
+    // bits after them. No worker touches the tally once it has returned.
     // Before the first start the tosses change nothing.
     std::int32_t tossRepeatedly(std::int32_t count, const Progress& progress) noexcept;
 
@@ -51,13 +74,15 @@ public:
 
 private:
     [[nodiscard]] bool started() const noexcept { return !m_slots.counters().empty(); }
-    void tossOneByOne(std::int64_t count) noexcept;
-    void tossWordByWord(std::int64_t count) noexcept;
+    // The run on the shared workers; none when it is left to the calling
+    // thread (too short, or no worker could be had).
+    [[nodiscard]] std::optional<std::int32_t> tossShared(std::int32_t count, const Progress& progress) noexcept;
 
     ZeroedCounters m_slots;
     std::int32_t m_coinCount = 0;
-    std::optional<WholeWordCounter> m_wordCounter;
+    TossCounter m_counter;
     BitStream m_stream;
+    Sharing m_sharing;
 };
 
 } // namespace simulation

@@ -21,6 +21,10 @@ public:
 
     void reseed(std::uint64_t seed) noexcept;
 
+    // Skips the next `blocks` blocks of eight words (every lane `blocks`
+    // steps) in a few microseconds, whatever their number.
+    void jump(std::uint64_t blocks) noexcept;
+
     // Writes the next words.size() words of the stream; the size must be a
     // multiple of laneCount.
     void fill(std::span<std::uint64_t> words) noexcept;
@@ -32,6 +36,23 @@ public:
     // with word j of the next, so `blocks` is even). It lives here, inside
     // the generator's loop, so that counting overlaps generating.
     void tallyWholeWords(std::int32_t coins, std::size_t blocks, std::uint32_t* table) noexcept;
+
+    // Where the head counts of tosses go: counted in slots (slot k counts
+    // the tosses of k heads), or listed in the tosses' order.
+    struct HeadCounts {
+        std::uint64_t* data;
+        bool listed = false;
+    };
+
+    // AVX-512 only: tosses of more than 64 coins counted as they are
+    // generated, the words never stored. Makes the next `blocks` blocks;
+    // `carried` and `needed` are the heads drawn so far and the bits still to
+    // draw (1 ... coins) of the toss under way, before and after. Records the
+    // heads of each toss that ends within the blocks, advancing a list's
+    // data past them, and returns how many did: the caller takes only blocks
+    // its tosses need whole.
+    [[nodiscard]] std::int64_t tallyTosses(std::uint64_t coins, std::size_t blocks, std::uint64_t& carried,
+                                           std::uint64_t& needed, HeadCounts& heads) noexcept;
 
     // Number of ones in the words, on the same code path as fill.
     [[nodiscard]] std::uint64_t countOnes(std::span<const std::uint64_t> words) const noexcept;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -54,11 +55,16 @@ public:
         return result;
     }
 
-    // Advances the generator by 2^128 steps.
+    // Advances the generator by 2^128 steps: the authors' published jump.
     constexpr void jump() noexcept
     {
-        constexpr std::array<std::uint64_t, 4> polynomial{0x180ec6d33cfd0abaULL, 0xd5a61266f0c9392cULL,
-                                                          0xa9582618e03fc9aaULL, 0x39abdc4529b1661cULL};
+        jump({0x180ec6d33cfd0abaULL, 0xd5a61266f0c9392cULL, 0xa9582618e03fc9aaULL, 0x39abdc4529b1661cULL});
+    }
+
+    // Advances the generator by the jump whose polynomial has these
+    // coefficients (bit i % 64 of word i / 64: x^i), as Xoshiro256Jump makes.
+    constexpr void jump(const std::array<std::uint64_t, 4>& polynomial) noexcept
+    {
         State jumped{};
         for (const std::uint64_t word : polynomial) {
             for (int bit = 0; bit < 64; ++bit) {
