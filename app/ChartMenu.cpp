@@ -10,6 +10,7 @@
 #include "platform/AvailableMemory.h"
 #include "platform/CsvText.h"
 #include "platform/ErrorReport.h"
+#include "platform/LongCommand.h"
 #include "platform/SavedFile.h"
 
 #include <QAction>
@@ -40,6 +41,9 @@ platform::PictureFormat chosenFormat(const SaveChoice& choice)
     const qsizetype filter = std::max<qsizetype>(pictureFilters.indexOf(choice.filter), 0);
     return platform::pictureFormatOf(choice.path).value_or(byFilter[std::size_t(filter)]);
 }
+
+// A copy or a save of the table that the user stopped: nothing is copied or saved.
+struct TableStopped { };
 
 } // namespace
 
@@ -114,13 +118,25 @@ void ChartMenu::showExperiment(std::optional<LawFigures> figures)
 }
 
 // The chart's table, line by line: the experiment's (which holds the law's P(k) meanwhile), or the stored points'.
+// Millions of lines take seconds: the window paints meanwhile, and Esc or closing the window stops with
+// TableStopped.
 void ChartMenu::tableLines(const TableLine& line) const
 {
+    platform::LongCommand command(m_chart.window());
+    std::size_t made = 0;
+    const TableLine paced = [&](std::span<const std::string> fields) {
+        line(fields);
+        if (++made % 4096 == 0 && command.paintDue()) {
+            command.keepResponsive();
+            if (command.stopRequested())
+                throw TableStopped{};
+        }
+    };
     const platform::HistogramSeries& points = m_chart.series();
     if (m_figures)
-        countTableLines(points.yValues(), *m_figures, line);
+        countTableLines(points.yValues(), *m_figures, paced);
     else
-        pointTableLines(points, line);
+        pointTableLines(points, paced);
 }
 
 // The picture for documents, the table for spreadsheets: one copy, two forms.
@@ -129,7 +145,11 @@ void ChartMenu::copyChart()
     // The text twice over: as it is made (UTF-8), and as the clipboard holds it (UTF-16).
     platform::requireMemoryFor((m_chart.series().count() + 1) * 3 * largestTableLine);
     auto data = std::make_unique<QMimeData>();
-    data->setText(QString::fromStdString(tabSeparated([this](const TableLine& line) { tableLines(line); })));
+    try {
+        data->setText(QString::fromStdString(tabSeparated([this](const TableLine& line) { tableLines(line); })));
+    } catch (const TableStopped&) {
+        return;
+    }
     data->setImageData(platform::chartImage(m_chart));
     QApplication::clipboard()->setMimeData(data.release());
 }
@@ -168,20 +188,24 @@ void ChartMenu::saveTable()
                                        suggestedPath(QStringLiteral("csv")), {QStringLiteral("CSV (*.csv)")});
     if (!choice)
         return;
-    platform::saveFile(choice->path, [&](QIODevice& file) {
-        constexpr qsizetype piece = 1 << 20;
-        QByteArray text(platform::csvByteOrderMark);
-        tableLines([&](std::span<const std::string> fields) {
-            QStringList texts;
-            for (const std::string& field : fields)
-                texts.append(QString::fromStdString(field));
-            text += platform::csvRecord(texts);
-            if (text.size() >= piece) {
-                file.write(text);
-                text.clear();
-            }
+    try {
+        platform::saveFile(choice->path, [&](QIODevice& file) {
+            constexpr qsizetype piece = 1 << 20;
+            QByteArray text(platform::csvByteOrderMark);
+            tableLines([&](std::span<const std::string> fields) {
+                QStringList texts;
+                for (const std::string& field : fields)
+                    texts.append(QString::fromStdString(field));
+                text += platform::csvRecord(texts);
+                if (text.size() >= piece) {
+                    file.write(text);
+                    text.clear();
+                }
+            });
+            file.write(text);
         });
-        file.write(text);
-    });
+    } catch (const TableStopped&) {
+        return; // the new file is discarded, an old one kept
+    }
     m_lastFolder = QFileInfo(choice->path).absolutePath();
 }

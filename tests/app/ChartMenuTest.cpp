@@ -392,6 +392,32 @@ private slots:
         QCOMPARE(suggested, QDir(folder.path()).filePath(QStringLiteral("binomial-16-coins-1000-tosses.png")));
     }
 
+    // A table of millions of lines takes seconds; Esc stops it, and nothing is copied or saved.
+    void escStopsALongCopyOrSave()
+    {
+        window().type("Edit1", "2000000");
+        window().click("Button2");
+        window().click("Button1");
+        window().click("Button5");
+        const auto pressEscSoon = [this] {
+            QTimer::singleShot(30, m_form.get(), [this] { QTest::keyClick(m_form->windowHandle(), Qt::Key_Escape); });
+        };
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        pressEscSoon();
+        pressOnChart(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+
+        QTemporaryDir folder;
+        const QString path = QDir(folder.path()).filePath(QStringLiteral("table.csv"));
+        inFileDialog([&] { pressOnChart(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); },
+                     [&](QFileDialog& dialog) {
+                         typeName(dialog, path);
+                         pressEscSoon();
+                         return true;
+                     });
+        QVERIFY(QDir(folder.path()).isEmpty());
+    }
+
     void ctrlCInTheListingCopiesItsText()
     {
         plot();
