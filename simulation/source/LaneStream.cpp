@@ -10,6 +10,7 @@
 #include <numeric>
 
 #include "Avx512.h"
+#include "BitSlicedCounters.h"
 
 namespace simulation {
 namespace {
@@ -130,10 +131,9 @@ std::uint64_t onesScalar(const std::uint64_t* words, std::size_t count) noexcept
     std::memcpy(lanes.s, s, sizeof s);
 }
 
-template <int Coins>
-[[SIMULATION_AVX512]] void tallyWholeWordsAvx512(Lanes& lanes, std::size_t blocks, std::uint32_t* table) noexcept
+// 64 coins: word j of an even block paired with word j of the next.
+[[SIMULATION_AVX512]] void tallyWordPairsAvx512(Lanes& lanes, std::size_t blocks, std::uint32_t* table) noexcept
 {
-    constexpr std::size_t blocksPerStep = Coins == 64 ? 2 : 1; // eight indexes a step
     using V = Vector<64>;
     V s[4];
     std::memcpy(s, lanes.s, sizeof s);
@@ -141,17 +141,13 @@ template <int Coins>
     // vector store stalls the narrow loads that follow it.
     alignas(32) std::uint32_t indexes[2][laneCount];
     std::size_t previous = 1;
-    for (std::size_t block = 0; block < blocks; block += blocksPerStep) {
-        V words[blocksPerStep];
-        for (V& w : words)
-            step(s[0], s[1], s[2], s[3], w);
-        const auto& first = reinterpret_cast<const __m512i&>(words[0]);
-        __m256i made;
-        if constexpr (Coins == 64)
-            made = pairIndexes64(first, reinterpret_cast<const __m512i&>(words[1]));
-        else
-            made = quadIndexes16(first);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(indexes[1 - previous]), made);
+    for (std::size_t block = 0; block < blocks; block += 2) {
+        V first, second;
+        step(s[0], s[1], s[2], s[3], first);
+        step(s[0], s[1], s[2], s[3], second);
+        _mm256_store_si256(
+            reinterpret_cast<__m256i*>(indexes[1 - previous]),
+            pairIndexes64(reinterpret_cast<const __m512i&>(first), reinterpret_cast<const __m512i&>(second)));
         if (block > 0)
             for (const std::uint32_t index : indexes[previous])
                 ++table[index];
@@ -161,6 +157,46 @@ template <int Coins>
         for (const std::uint32_t index : indexes[previous])
             ++table[index];
     std::memcpy(lanes.s, s, sizeof s);
+}
+
+// The lanes' next blocks of 16-coin tosses, 32 tosses a block, each as the
+// bit of its head count in its 16-bit field (16 heads sets none).
+struct SixteenCoinHeadBits {
+    Vector<64> s[4];
+
+    [[SIMULATION_AVX512, gnu::always_inline]] __m512i operator()() noexcept
+    {
+        Vector<64> words;
+        step(s[0], s[1], s[2], s[3], words);
+        const __m512i heads = _mm512_popcnt_epi16(reinterpret_cast<const __m512i&>(words));
+        return _mm512_sllv_epi16(_mm512_set1_epi16(1), heads);
+    }
+};
+
+// 16 coins: each head count's bit of each 16-bit field gets a counter, added
+// to in bit-sliced planes, so that no table is written while the lanes run.
+[[SIMULATION_AVX512]] void tallySixteenCoinsAvx512(Lanes& lanes, std::size_t blocks, std::uint64_t* slots) noexcept
+{
+    constexpr int groupDepth = 5; // 32 blocks added by carry-save adders alone
+    constexpr std::uint64_t wrapped = std::uint64_t{1} << BitSlicedCounters::planeCount;
+    SixteenCoinHeadBits next;
+    std::memcpy(next.s, lanes.s, sizeof next.s);
+    BitSlicedCounters counters;
+    for (__m512i& plane : counters.planes)
+        plane = _mm512_setzero_si512();
+    const std::uint64_t fewerHeadsBefore = std::accumulate(slots, slots + 16, std::uint64_t{0});
+    for (std::size_t group = 0; group < blocks >> groupDepth; ++group) {
+        const __m512i wraps = addCarry(counters, groupDepth, addVectors<groupDepth>(counters, next));
+        if (_mm512_test_epi16_mask(wraps, wraps) != 0) [[unlikely]]
+            addFieldBits(wraps, wrapped, slots);
+    }
+    for (std::size_t block = 0; block < blocks % (std::size_t{1} << groupDepth); ++block)
+        addFieldBits(addCarry(counters, 0, next()), wrapped, slots);
+    for (int j = 0; j < BitSlicedCounters::planeCount; ++j)
+        addFieldBits(counters.planes[j], std::uint64_t{1} << j, slots);
+    const std::uint64_t fewerHeads = std::accumulate(slots, slots + 16, std::uint64_t{0}) - fewerHeadsBefore;
+    slots[16] += 32 * blocks - fewerHeads;
+    std::memcpy(lanes.s, next.s, sizeof next.s);
 }
 
 // The ones of each word, packed in the low eight bytes, the rest zero.
@@ -288,13 +324,16 @@ void LaneStream::fill(std::span<std::uint64_t> words) noexcept
     }
 }
 
-void LaneStream::tallyWholeWords(std::int32_t coins, std::size_t blocks, std::uint32_t* table) noexcept
+void LaneStream::tallyWordPairs(std::size_t blocks, std::uint32_t* table) noexcept
 {
-    assert(m_set == InstructionSet::Avx512 && (coins == 16 || (coins == 64 && blocks % 2 == 0)));
-    if (coins == 64)
-        tallyWholeWordsAvx512<64>(m_lanes, blocks, table);
-    else
-        tallyWholeWordsAvx512<16>(m_lanes, blocks, table);
+    assert(m_set == InstructionSet::Avx512 && blocks % 2 == 0);
+    tallyWordPairsAvx512(m_lanes, blocks, table);
+}
+
+void LaneStream::tallySixteenCoins(std::size_t blocks, std::span<std::uint64_t, 17> slots) noexcept
+{
+    assert(m_set == InstructionSet::Avx512);
+    tallySixteenCoinsAvx512(m_lanes, blocks, slots.data());
 }
 
 std::int64_t LaneStream::tallyTosses(std::uint64_t coins, std::size_t blocks, std::uint64_t& carried,

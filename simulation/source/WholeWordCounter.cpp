@@ -187,7 +187,11 @@ std::size_t WholeWordCounter::countStraightFrom(BitStream& stream, std::size_t w
     if (!m_straightFromLanes || !stream.bufferUsedUp() || words < wordsPerStep)
         return 0;
     const std::size_t taken = words / wordsPerStep * wordsPerStep;
-    stream.tallyWholeWords(m_coinCount, taken / LaneStream::laneCount, m_table.get());
+    const std::size_t blocks = taken / LaneStream::laneCount;
+    if (m_coinCount == 64)
+        stream.tallyWordPairs(blocks, m_table.get());
+    else
+        stream.tallySixteenCoins(blocks, m_countedStraight);
     return taken;
 }
 
@@ -195,6 +199,9 @@ void WholeWordCounter::foldInto(std::span<std::uint64_t> slots) noexcept
 {
     for (const std::uint64_t word : std::span(m_waiting).first(std::exchange(m_waitingCount, 0)))
         ++slots[static_cast<std::size_t>(std::popcount(word))];
+    if (m_coinCount == 16)
+        for (std::size_t heads = 0; heads < m_countedStraight.size(); ++heads)
+            slots[heads] += std::exchange(m_countedStraight[heads], 0);
     // The head counts of an entry's tosses are its index's digits in base
     // coins + 1, counted up entry by entry rather than divided out: a fold
     // of 17^4 entries stays well under a millisecond.

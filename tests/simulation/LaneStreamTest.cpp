@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <vector>
 
@@ -54,6 +55,27 @@ TEST_P(LaneStreamTest, CountsOnesOfAnyNumberOfWords)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPath, LaneStreamTest, testing::allInstructionSets, testing::instructionSetName);
+
+TEST(LaneStreamSixteenCoinsTest, CountsTossesPastTheWrapOfItsBitSlicedCounters)
+{
+    testing::skipUnlessTheProcessorHas(InstructionSet::Avx512);
+    constexpr std::uint64_t seed = 16;
+    LaneStream stream(seed, InstructionSet::Avx512);
+    ReferenceStream reference(seed);
+    std::array<std::uint64_t, 17> slots{}, expected{};
+    // One field's counter of 8 heads wraps at 2^16 after about 334,000
+    // blocks; 37 blocks are a group of 32 and some single ones, and the
+    // second call must go on where the first stopped.
+    for (const std::size_t blocks : {std::size_t{1} << 19, std::size_t{37}}) {
+        stream.tallySixteenCoins(blocks, slots);
+        for (std::size_t word = 0; word < blocks * LaneStream::laneCount; ++word) {
+            const std::uint64_t bits = reference.nextWord();
+            for (int toss = 0; toss < 4; ++toss)
+                ++expected[static_cast<std::size_t>(std::popcount((bits >> (16 * toss)) & 0xffffU))];
+        }
+        ASSERT_EQ(slots, expected) << "after " << blocks << " more blocks";
+    }
+}
 
 TEST(LaneStreamRegressionTest, SeedZeroKeepsItsFirstWords)
 {

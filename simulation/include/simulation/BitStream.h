@@ -43,8 +43,9 @@ public:
     // Whether every buffered word has been read: only then may whole blocks
     // be taken straight from the lanes, and the stream stays in order.
     [[nodiscard]] bool bufferUsedUp() const noexcept { return m_next == bufferWords; }
-    // With the buffer used up: LaneStream::tallyWholeWords on the next blocks.
-    void tallyWholeWords(std::int32_t coins, std::size_t blocks, std::uint32_t* table) noexcept;
+    // With the buffer used up: LaneStream's tallies on the next blocks.
+    void tallyWordPairs(std::size_t blocks, std::uint32_t* table) noexcept;
+    void tallySixteenCoins(std::size_t blocks, std::span<std::uint64_t, 17> slots) noexcept;
     [[nodiscard]] InstructionSet instructionSet() const noexcept { return m_lanes.instructionSet(); }
 
 private:

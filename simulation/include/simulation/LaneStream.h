@@ -29,13 +29,15 @@ public:
     // multiple of laneCount.
     void fill(std::span<std::uint64_t> words) noexcept;
 
-    // AVX-512 only: tosses of 16 or 64 coins counted as they are generated.
-    // Makes the next `blocks` blocks of eight words and adds 1 to table[i]
-    // for each table index i of them (as WholeWordCounter makes them: four
-    // tosses a word with 16 coins; with 64, word j of an even block paired
-    // with word j of the next, so `blocks` is even). It lives here, inside
-    // the generator's loop, so that counting overlaps generating.
-    void tallyWholeWords(std::int32_t coins, std::size_t blocks, std::uint32_t* table) noexcept;
+    // AVX-512 only: tosses counted as they are generated, the words never
+    // stored, so that counting overlaps generating. Both make the next
+    // `blocks` blocks of eight words.
+    // 64 coins: adds 1 to table[i] for each table index i of them, as
+    // WholeWordCounter makes them (word j of an even block paired with word
+    // j of the next, so `blocks` is even).
+    void tallyWordPairs(std::size_t blocks, std::uint32_t* table) noexcept;
+    // 16 coins: adds to slot k the tosses with k heads.
+    void tallySixteenCoins(std::size_t blocks, std::span<std::uint64_t, 17> slots) noexcept;
 
     // Where the head counts of tosses go: counted in slots (slot k counts
     // the tosses of k heads), or listed in the tosses' order.

@@ -34,7 +34,7 @@ public:
     std::size_t countStraightFrom(BitStream& stream, std::size_t words) noexcept;
 
     // Adds the recorded tosses to slots (slot k: tosses with k heads) and
-    // clears the table.
+    // clears them.
     void foldInto(std::span<std::uint64_t> slots) noexcept;
 
 private:
@@ -48,6 +48,8 @@ private:
     MakeIndexes m_indexes;
     bool m_straightFromLanes; // countStraightFrom may take words
     std::unique_ptr<std::uint32_t[]> m_table;
+    // 16 coins: the tosses countStraightFrom took, by heads.
+    std::array<std::uint64_t, 17> m_countedStraight{};
     // Words short of a whole index (64 coins: two words an index).
     std::array<std::uint64_t, 2> m_waiting{};
     std::size_t m_waitingCount = 0;
