@@ -10,8 +10,8 @@ namespace simulation {
 // 512 counters, one per bit of a 512-bit vector, held bit-sliced: plane j
 // holds bit j of every counter. Adding a vector to them all takes a few
 // bitwise operations (carry-save adders, as Harley and Seal count ones)
-// instead of 512 increments. A counter wraps at 2^planeCount; its carry is
-// handed back to be counted elsewhere.
+// instead of 512 increments. A counter wraps at 2^planeCount, and what
+// wraps goes on in 64-bit counts (addCarry).
 struct BitSlicedCounters {
     static constexpr int planeCount = 16;
 
@@ -40,18 +40,6 @@ template <int Depth, class Next>
     }
 }
 
-// Adds `bits`, each worth 2^from, to the counters; returns what wraps.
-[[SIMULATION_AVX512, gnu::always_inline]] inline __m512i addCarry(BitSlicedCounters& counters, int from,
-                                                                  __m512i bits) noexcept
-{
-    for (int j = from; j < BitSlicedCounters::planeCount; ++j) {
-        const __m512i carry = _mm512_and_si512(counters.planes[j], bits);
-        counters.planes[j] = _mm512_xor_si512(counters.planes[j], bits);
-        bits = carry;
-    }
-    return bits;
-}
-
 // counts[b] += weight × the 16-bit fields of `bits` that have bit b set,
 // for b = 0 ... 15.
 [[SIMULATION_AVX512, gnu::always_inline]] inline void addFieldBits(__m512i bits, std::uint64_t weight,
@@ -61,6 +49,28 @@ template <int Depth, class Next>
         const __mmask32 set = _mm512_test_epi16_mask(bits, _mm512_set1_epi16(static_cast<short>(1U << b)));
         counts[b] += weight * static_cast<std::uint64_t>(std::popcount(set));
     }
+}
+
+// Adds `bits`, each worth 2^from, to the counters; what wraps past the top
+// plane, seldom anything, goes to counts as addFieldBits adds it.
+[[SIMULATION_AVX512, gnu::always_inline]] inline void addCarry(BitSlicedCounters& counters, int from, __m512i bits,
+                                                               std::uint64_t* counts) noexcept
+{
+    for (int j = from; j < BitSlicedCounters::planeCount; ++j) {
+        const __m512i carry = _mm512_and_si512(counters.planes[j], bits);
+        counters.planes[j] = _mm512_xor_si512(counters.planes[j], bits);
+        bits = carry;
+    }
+    if (_mm512_test_epi16_mask(bits, bits) != 0) [[unlikely]]
+        addFieldBits(bits, std::uint64_t{1} << BitSlicedCounters::planeCount, counts);
+}
+
+// Adds the counters to counts as addFieldBits does.
+[[SIMULATION_AVX512, gnu::always_inline]] inline void addCounters(const BitSlicedCounters& counters,
+                                                                  std::uint64_t* counts) noexcept
+{
+    for (int j = 0; j < BitSlicedCounters::planeCount; ++j)
+        addFieldBits(counters.planes[j], std::uint64_t{1} << j, counts);
 }
 
 } // namespace simulation

@@ -177,23 +177,18 @@ struct SixteenCoinHeadBits {
 // to in bit-sliced planes, so that no table is written while the lanes run.
 [[SIMULATION_AVX512]] void tallySixteenCoinsAvx512(Lanes& lanes, std::size_t blocks, std::uint64_t* slots) noexcept
 {
-    constexpr int groupDepth = 5; // 32 blocks added by carry-save adders alone
-    constexpr std::uint64_t wrapped = std::uint64_t{1} << BitSlicedCounters::planeCount;
+    constexpr int groupDepth = 6; // 64 blocks added by carry-save adders alone
     SixteenCoinHeadBits next;
     std::memcpy(next.s, lanes.s, sizeof next.s);
     BitSlicedCounters counters;
     for (__m512i& plane : counters.planes)
         plane = _mm512_setzero_si512();
     const std::uint64_t fewerHeadsBefore = std::accumulate(slots, slots + 16, std::uint64_t{0});
-    for (std::size_t group = 0; group < blocks >> groupDepth; ++group) {
-        const __m512i wraps = addCarry(counters, groupDepth, addVectors<groupDepth>(counters, next));
-        if (_mm512_test_epi16_mask(wraps, wraps) != 0) [[unlikely]]
-            addFieldBits(wraps, wrapped, slots);
-    }
+    for (std::size_t group = 0; group < blocks >> groupDepth; ++group)
+        addCarry(counters, groupDepth, addVectors<groupDepth>(counters, next), slots);
     for (std::size_t block = 0; block < blocks % (std::size_t{1} << groupDepth); ++block)
-        addFieldBits(addCarry(counters, 0, next()), wrapped, slots);
-    for (int j = 0; j < BitSlicedCounters::planeCount; ++j)
-        addFieldBits(counters.planes[j], std::uint64_t{1} << j, slots);
+        addCarry(counters, 0, next(), slots);
+    addCounters(counters, slots);
     const std::uint64_t fewerHeads = std::accumulate(slots, slots + 16, std::uint64_t{0}) - fewerHeadsBefore;
     slots[16] += 32 * blocks - fewerHeads;
     std::memcpy(lanes.s, next.s, sizeof next.s);

@@ -64,9 +64,9 @@ TEST(LaneStreamSixteenCoinsTest, CountsTossesPastTheWrapOfItsBitSlicedCounters)
     ReferenceStream reference(seed);
     std::array<std::uint64_t, 17> slots{}, expected{};
     // One field's counter of 8 heads wraps at 2^16 after about 334,000
-    // blocks; 37 blocks are a group of 32 and some single ones, and the
-    // second call must go on where the first stopped.
-    for (const std::size_t blocks : {std::size_t{1} << 19, std::size_t{37}}) {
+    // blocks. The shorter calls, whole groups of blocks and single ones,
+    // must each go on where the one before stopped.
+    for (const std::size_t blocks : {std::size_t{1} << 19, std::size_t{101}, std::size_t{1}}) {
         stream.tallySixteenCoins(blocks, slots);
         for (std::size_t word = 0; word < blocks * LaneStream::laneCount; ++word) {
             const std::uint64_t bits = reference.nextWord();
