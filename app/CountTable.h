@@ -15,7 +15,7 @@ class HistogramSeries;
 // One line of a table, as its fields.
 using TableLine = std::function<void(std::span<const std::string> fields)>;
 
-// The most a line of either table takes as text, for the memory check before one is made.
+// The most a line of either table takes as text, for the memory check before a copy is made.
 inline constexpr std::size_t largestTableLine = 128;
 
 // A count as the chart holds it, a double: exact up to 2^53, far beyond any tally made so far.
