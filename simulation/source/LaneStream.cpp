@@ -219,11 +219,10 @@ struct SixteenCoinHeadBits {
     return sumOf(packedOnes(_mm512_and_si512(words, masks)));
 }
 
-// Each block's ones are summed by one psadbw, as the running counts are, or
-// with many blocks to a toss kept in a vector of counts per lane and summed
-// where the toss ends; only a block where a toss ends is looked at word by
-// word.
-template <bool ManyBlocksPerToss, class Record>
+// Tosses shorter than a block: each block's ones are summed by one psadbw,
+// as the running counts are; only a block where a toss ends is looked at word
+// by word.
+template <class Record>
 [[SIMULATION_AVX512]] std::int64_t tallyTossesAvx512(Lanes& lanes, std::uint64_t coins, std::size_t blocks,
                                                      std::uint64_t& carried, std::uint64_t& needed,
                                                      Record record) noexcept
@@ -232,7 +231,6 @@ template <bool ManyBlocksPerToss, class Record>
     using V = Vector<64>;
     V s[4];
     std::memcpy(s, lanes.s, sizeof s);
-    __m512i under = _mm512_setzero_si512(); // ones per lane of the toss's earlier whole blocks
     std::uint64_t ended = 0;
     std::uint64_t left = needed;
     std::uint64_t heads = carried;
@@ -241,16 +239,9 @@ template <bool ManyBlocksPerToss, class Record>
         step(s[0], s[1], s[2], s[3], result);
         const auto words = reinterpret_cast<const __m512i&>(result);
         if (left > blockBits) {
-            if constexpr (ManyBlocksPerToss)
-                under = _mm512_add_epi64(under, _mm512_popcnt_epi64(words));
-            else
-                heads += sumOf(packedOnes(words));
+            heads += sumOf(packedOnes(words));
             left -= blockBits;
             continue;
-        }
-        if constexpr (ManyBlocksPerToss) {
-            heads += static_cast<std::uint64_t>(_mm512_reduce_add_epi64(under));
-            under = _mm512_setzero_si512();
         }
         std::uint64_t before = 0; // ones of the block before the last toss end
         for (std::uint64_t end = left; end <= blockBits; end += coins) {
@@ -263,9 +254,50 @@ template <bool ManyBlocksPerToss, class Record>
         }
         heads = sumOf(packedOnes(words)) - before;
     }
-    if constexpr (ManyBlocksPerToss)
-        heads += static_cast<std::uint64_t>(_mm512_reduce_add_epi64(under));
     carried = heads;
+    needed = left;
+    std::memcpy(lanes.s, s, sizeof s);
+    return static_cast<std::int64_t>(ended);
+}
+
+// Tosses of at least a block's bits end at most once a block. The ones of a
+// toss are added per lane, each word's whole or, where the toss ends, in two
+// parts, and summed once, where it ends.
+template <class Record>
+[[SIMULATION_AVX512]] std::int64_t tallyLongTossesAvx512(Lanes& lanes, std::uint64_t coins, std::size_t blocks,
+                                                         std::uint64_t& carried, std::uint64_t& needed,
+                                                         Record record) noexcept
+{
+    constexpr std::uint64_t blockBits = 64 * laneCount;
+    using V = Vector<64>;
+    V s[4];
+    std::memcpy(s, lanes.s, sizeof s);
+    __m512i under = _mm512_setzero_si512(); // ones per lane of the toss in this call; `heads`, those before
+    std::uint64_t ended = 0;
+    std::uint64_t left = needed;
+    std::uint64_t heads = carried;
+    for (std::size_t block = 0; block < blocks; ++block) {
+        V result;
+        step(s[0], s[1], s[2], s[3], result);
+        const auto words = reinterpret_cast<const __m512i&>(result);
+        const __m512i ones = _mm512_popcnt_epi64(words);
+        if (left > blockBits) {
+            under = _mm512_add_epi64(under, ones);
+            left -= blockBits;
+            continue;
+        }
+        const auto word = static_cast<unsigned>(left / 64); // 8 at the block's end: no word
+        const auto lowBits = static_cast<long long>((std::uint64_t{1} << (left % 64)) - 1);
+        const __m512i partOfWord = _mm512_popcnt_epi64(
+            _mm512_maskz_and_epi64(static_cast<__mmask8>(1U << word), words, _mm512_set1_epi64(lowBits)));
+        const __m512i beforeEnd = _mm512_mask_mov_epi64(partOfWord, static_cast<__mmask8>((1U << word) - 1), ones);
+        record(heads + static_cast<std::uint64_t>(_mm512_reduce_add_epi64(_mm512_add_epi64(under, beforeEnd))));
+        heads = 0;
+        under = _mm512_sub_epi64(ones, beforeEnd);
+        left += coins - blockBits;
+        ++ended;
+    }
+    carried = heads + static_cast<std::uint64_t>(_mm512_reduce_add_epi64(under));
     needed = left;
     std::memcpy(lanes.s, s, sizeof s);
     return static_cast<std::int64_t>(ended);
@@ -336,10 +368,9 @@ std::int64_t LaneStream::tallyTosses(std::uint64_t coins, std::size_t blocks, st
 {
     assert(m_set == InstructionSet::Avx512 && coins > 64 && needed >= 1 && needed <= coins);
     const auto tally = [&](auto record) {
-        // From eight blocks a toss on, summing per lane pays.
-        if (coins >= 8 * 64 * laneCount)
-            return tallyTossesAvx512<true>(m_lanes, coins, blocks, carried, needed, record);
-        return tallyTossesAvx512<false>(m_lanes, coins, blocks, carried, needed, record);
+        if (coins >= 64 * laneCount)
+            return tallyLongTossesAvx512(m_lanes, coins, blocks, carried, needed, record);
+        return tallyTossesAvx512(m_lanes, coins, blocks, carried, needed, record);
     };
     if (!heads.listed)
         return tally([slots = heads.data](std::uint64_t count) { ++slots[count]; });

@@ -70,7 +70,8 @@ TEST_P(TallyAgainstReferenceTest, CountsEveryTossUnderItsNumberOfHeads)
 
 INSTANTIATE_TEST_SUITE_P(EveryPathAndCoinCount, TallyAgainstReferenceTest,
                          ::testing::Combine(testing::allInstructionSets,
-                                            ::testing::Values(0, 1, 2, 3, 4, 8, 16, 17, 32, 63, 64, 65, 100, 1000)),
+                                            ::testing::Values(0, 1, 2, 3, 4, 8, 16, 17, 32, 63, 64, 65, 100, 512,
+                                                              1000)),
                          [](const auto& test) {
                              return std::string(name(std::get<0>(test.param))) + "_" +
                                  std::to_string(std::get<1>(test.param)) + "_coins";
