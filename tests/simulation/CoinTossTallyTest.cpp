@@ -2,6 +2,7 @@
 
 #include "PerInstructionSetTest.h"
 #include "ReferenceStream.h"
+#include "TallyOfRuns.h"
 #include "simulation/OutOfMemory.h"
 
 #include <gtest/gtest.h>
@@ -19,21 +20,16 @@
 namespace simulation {
 namespace {
 
+using testing::ignoreProgress;
 using testing::ReferenceStream;
 using testing::referenceTally;
-using Slots = std::vector<std::uint64_t>;
-
-Slots slotsOf(const CoinTossTally& tally)
-{
-    return {tally.Tally().begin(), tally.Tally().end()};
-}
+using testing::Slots;
+using testing::slotsOf;
 
 std::uint64_t sumOf(const CoinTossTally& tally)
 {
     return std::accumulate(tally.Tally().begin(), tally.Tally().end(), std::uint64_t{0});
 }
-
-const CoinTossTally::Progress ignoreProgress = [](std::int32_t) { return true; };
 
 // Every path through the engine, for coin counts of every kind (none, one,
 // divisors of 64, others below and above 64), against the stream read bit by

@@ -1,6 +1,7 @@
 #include "simulation/CoinTossTally.h"
 
 #include "ReferenceStream.h"
+#include "TallyOfRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,11 @@
 namespace simulation {
 namespace {
 
+using testing::ignoreProgress;
 using testing::ReferenceStream;
 using testing::referenceTally;
-using Slots = std::vector<std::uint64_t>;
-
-Slots slotsOf(const CoinTossTally& tally)
-{
-    return {tally.Tally().begin(), tally.Tally().end()};
-}
-
-const CoinTossTally::Progress ignoreProgress = [](std::int32_t) { return true; };
+using testing::Slots;
+using testing::slotsOf;
 
 // A run of a few million bits, so that every sharing below cuts it into
 // several pieces; the largest coin counts split each toss between workers.
