@@ -40,19 +40,26 @@ template <int Depth, class Next>
     }
 }
 
-// counts[b] += weight × the 16-bit fields of `bits` that have bit b set,
-// for b = 0 ... 15.
+// counts[b] += weight × the Field-bit fields of `bits` (16 or 64 bits wide)
+// that have bit b set, for b = 0 ... Field - 1.
+template <int Field>
 [[SIMULATION_AVX512, gnu::always_inline]] inline void addFieldBits(__m512i bits, std::uint64_t weight,
                                                                    std::uint64_t* counts) noexcept
 {
-    for (int b = 0; b < 16; ++b) {
-        const __mmask32 set = _mm512_test_epi16_mask(bits, _mm512_set1_epi16(static_cast<short>(1U << b)));
+    static_assert(Field == 16 || Field == 64);
+    for (int b = 0; b < Field; ++b) {
+        unsigned set = 0; // the fields with bit b, one bit each
+        if constexpr (Field == 16)
+            set = _mm512_test_epi16_mask(bits, _mm512_set1_epi16(static_cast<short>(1U << b)));
+        else
+            set = _mm512_test_epi64_mask(bits, _mm512_set1_epi64(static_cast<long long>(std::uint64_t{1} << b)));
         counts[b] += weight * static_cast<std::uint64_t>(std::popcount(set));
     }
 }
 
 // Adds `bits`, each worth 2^from, to the counters; what wraps past the top
 // plane, seldom anything, goes to counts as addFieldBits adds it.
+template <int Field>
 [[SIMULATION_AVX512, gnu::always_inline]] inline void addCarry(BitSlicedCounters& counters, int from, __m512i bits,
                                                                std::uint64_t* counts) noexcept
 {
@@ -62,15 +69,16 @@ template <int Depth, class Next>
         bits = carry;
     }
     if (_mm512_test_epi16_mask(bits, bits) != 0) [[unlikely]]
-        addFieldBits(bits, std::uint64_t{1} << BitSlicedCounters::planeCount, counts);
+        addFieldBits<Field>(bits, std::uint64_t{1} << BitSlicedCounters::planeCount, counts);
 }
 
 // Adds the counters to counts as addFieldBits does.
+template <int Field>
 [[SIMULATION_AVX512, gnu::always_inline]] inline void addCounters(const BitSlicedCounters& counters,
                                                                   std::uint64_t* counts) noexcept
 {
     for (int j = 0; j < BitSlicedCounters::planeCount; ++j)
-        addFieldBits(counters.planes[j], std::uint64_t{1} << j, counts);
+        addFieldBits<Field>(counters.planes[j], std::uint64_t{1} << j, counts);
 }
 
 } // namespace simulation

@@ -131,66 +131,45 @@ std::uint64_t onesScalar(const std::uint64_t* words, std::size_t count) noexcept
     std::memcpy(lanes.s, s, sizeof s);
 }
 
-// 64 coins: word j of an even block paired with word j of the next.
-[[SIMULATION_AVX512]] void tallyWordPairsAvx512(Lanes& lanes, std::size_t blocks, std::uint32_t* table) noexcept
-{
-    using V = Vector<64>;
-    V s[4];
-    std::memcpy(s, lanes.s, sizeof s);
-    // Each step's indexes are counted one step later: read back at once, a
-    // vector store stalls the narrow loads that follow it.
-    alignas(32) std::uint32_t indexes[2][laneCount];
-    std::size_t previous = 1;
-    for (std::size_t block = 0; block < blocks; block += 2) {
-        V first, second;
-        step(s[0], s[1], s[2], s[3], first);
-        step(s[0], s[1], s[2], s[3], second);
-        _mm256_store_si256(
-            reinterpret_cast<__m256i*>(indexes[1 - previous]),
-            pairIndexes64(reinterpret_cast<const __m512i&>(first), reinterpret_cast<const __m512i&>(second)));
-        if (block > 0)
-            for (const std::uint32_t index : indexes[previous])
-                ++table[index];
-        previous = 1 - previous;
-    }
-    if (blocks > 0)
-        for (const std::uint32_t index : indexes[previous])
-            ++table[index];
-    std::memcpy(lanes.s, s, sizeof s);
-}
-
-// The lanes' next blocks of 16-coin tosses, 32 tosses a block, each as the
-// bit of its head count in its 16-bit field (16 heads sets none).
-struct SixteenCoinHeadBits {
+// The lanes' next blocks of tosses of Field coins, one toss per Field-bit
+// field of a word, each as the bit of its head count in its field (Field
+// heads sets none).
+template <int Field>
+struct HeadBits {
     Vector<64> s[4];
 
     [[SIMULATION_AVX512, gnu::always_inline]] __m512i operator()() noexcept
     {
-        Vector<64> words;
-        step(s[0], s[1], s[2], s[3], words);
-        const __m512i heads = _mm512_popcnt_epi16(reinterpret_cast<const __m512i&>(words));
-        return _mm512_sllv_epi16(_mm512_set1_epi16(1), heads);
+        Vector<64> result;
+        step(s[0], s[1], s[2], s[3], result);
+        const auto words = reinterpret_cast<const __m512i&>(result);
+        if constexpr (Field == 16)
+            return _mm512_sllv_epi16(_mm512_set1_epi16(1), _mm512_popcnt_epi16(words));
+        else
+            return _mm512_sllv_epi64(_mm512_set1_epi64(1), _mm512_popcnt_epi64(words));
     }
 };
 
-// 16 coins: each head count's bit of each 16-bit field gets a counter, added
+// 16 or 64 coins: each head count's bit of each field gets a counter, added
 // to in bit-sliced planes, so that no table is written while the lanes run.
-[[SIMULATION_AVX512]] void tallySixteenCoinsAvx512(Lanes& lanes, std::size_t blocks, std::uint64_t* slots) noexcept
+template <int Field>
+[[SIMULATION_AVX512]] void tallyFieldTossesAvx512(Lanes& lanes, std::size_t blocks, std::uint64_t* slots) noexcept
 {
     constexpr int groupDepth = 6; // 64 blocks added by carry-save adders alone
-    SixteenCoinHeadBits next;
+    constexpr std::uint64_t tossesPerBlock = 64 * laneCount / Field;
+    HeadBits<Field> next;
     std::memcpy(next.s, lanes.s, sizeof next.s);
     BitSlicedCounters counters;
     for (__m512i& plane : counters.planes)
         plane = _mm512_setzero_si512();
-    const std::uint64_t fewerHeadsBefore = std::accumulate(slots, slots + 16, std::uint64_t{0});
+    const std::uint64_t fewerHeadsBefore = std::accumulate(slots, slots + Field, std::uint64_t{0});
     for (std::size_t group = 0; group < blocks >> groupDepth; ++group)
-        addCarry(counters, groupDepth, addVectors<groupDepth>(counters, next), slots);
+        addCarry<Field>(counters, groupDepth, addVectors<groupDepth>(counters, next), slots);
     for (std::size_t block = 0; block < blocks % (std::size_t{1} << groupDepth); ++block)
-        addCarry(counters, 0, next(), slots);
-    addCounters(counters, slots);
-    const std::uint64_t fewerHeads = std::accumulate(slots, slots + 16, std::uint64_t{0}) - fewerHeadsBefore;
-    slots[16] += 32 * blocks - fewerHeads;
+        addCarry<Field>(counters, 0, next(), slots);
+    addCounters<Field>(counters, slots);
+    const std::uint64_t fewerHeads = std::accumulate(slots, slots + Field, std::uint64_t{0}) - fewerHeadsBefore;
+    slots[Field] += tossesPerBlock * blocks - fewerHeads;
     std::memcpy(lanes.s, next.s, sizeof next.s);
 }
 
@@ -351,16 +330,16 @@ void LaneStream::fill(std::span<std::uint64_t> words) noexcept
     }
 }
 
-void LaneStream::tallyWordPairs(std::size_t blocks, std::uint32_t* table) noexcept
-{
-    assert(m_set == InstructionSet::Avx512 && blocks % 2 == 0);
-    tallyWordPairsAvx512(m_lanes, blocks, table);
-}
-
 void LaneStream::tallySixteenCoins(std::size_t blocks, std::span<std::uint64_t, 17> slots) noexcept
 {
     assert(m_set == InstructionSet::Avx512);
-    tallySixteenCoinsAvx512(m_lanes, blocks, slots.data());
+    tallyFieldTossesAvx512<16>(m_lanes, blocks, slots.data());
+}
+
+void LaneStream::tallySixtyFourCoins(std::size_t blocks, std::span<std::uint64_t, 65> slots) noexcept
+{
+    assert(m_set == InstructionSet::Avx512);
+    tallyFieldTossesAvx512<64>(m_lanes, blocks, slots.data());
 }
 
 std::int64_t LaneStream::tallyTosses(std::uint64_t coins, std::size_t blocks, std::uint64_t& carried,

@@ -182,26 +182,23 @@ void WholeWordCounter::count(std::span<const std::uint64_t> words) noexcept
 
 std::size_t WholeWordCounter::countStraightFrom(BitStream& stream, std::size_t words) noexcept
 {
-    // 8 indexes at a time: one block of 16-coin words, two of 64-coin ones.
-    const std::size_t wordsPerStep = m_coinCount == 64 ? 16 : 8;
-    if (!m_straightFromLanes || !stream.bufferUsedUp() || words < wordsPerStep)
+    constexpr std::size_t blockWords = LaneStream::laneCount;
+    if (!m_straightFromLanes || !stream.bufferUsedUp() || words < blockWords)
         return 0;
-    const std::size_t taken = words / wordsPerStep * wordsPerStep;
-    const std::size_t blocks = taken / LaneStream::laneCount;
+    const std::size_t blocks = words / blockWords;
     if (m_coinCount == 64)
-        stream.tallyWordPairs(blocks, m_table.get());
+        stream.tallySixtyFourCoins(blocks, m_countedStraight);
     else
-        stream.tallySixteenCoins(blocks, m_countedStraight);
-    return taken;
+        stream.tallySixteenCoins(blocks, std::span(m_countedStraight).first<17>());
+    return blocks * blockWords;
 }
 
 void WholeWordCounter::foldInto(std::span<std::uint64_t> slots) noexcept
 {
     for (const std::uint64_t word : std::span(m_waiting).first(std::exchange(m_waitingCount, 0)))
         ++slots[static_cast<std::size_t>(std::popcount(word))];
-    if (m_coinCount == 16)
-        for (std::size_t heads = 0; heads < m_countedStraight.size(); ++heads)
-            slots[heads] += std::exchange(m_countedStraight[heads], 0);
+    for (std::size_t heads = 0; heads < slots.size() && heads < m_countedStraight.size(); ++heads)
+        slots[heads] += std::exchange(m_countedStraight[heads], 0);
     // The head counts of an entry's tosses are its index's digits in base
     // coins + 1, counted up entry by entry rather than divided out: a fold
     // of 17^4 entries stays well under a millisecond.

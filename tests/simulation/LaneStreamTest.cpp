@@ -56,25 +56,48 @@ TEST_P(LaneStreamTest, CountsOnesOfAnyNumberOfWords)
 
 INSTANTIATE_TEST_SUITE_P(EveryPath, LaneStreamTest, testing::allInstructionSets, testing::instructionSetName);
 
-TEST(LaneStreamSixteenCoinsTest, CountsTossesPastTheWrapOfItsBitSlicedCounters)
+// Tallies `blocks` blocks of tosses of Coins coins on the lanes.
+template <std::size_t Coins>
+void tallyOnLanes(LaneStream& stream, std::size_t blocks, std::span<std::uint64_t, Coins + 1> slots)
+{
+    if constexpr (Coins == 16)
+        stream.tallySixteenCoins(blocks, slots);
+    else
+        stream.tallySixtyFourCoins(blocks, slots);
+}
+
+// Each field's counter of its likeliest head count wraps at 2^16: after
+// about 334,000 blocks with 16 coins, 660,000 with 64. The shorter calls,
+// whole groups of blocks and single ones, must each go on where the one
+// before stopped.
+template <std::size_t Coins>
+void expectTalliesPastTheWrap(std::size_t longCall)
 {
     testing::skipUnlessTheProcessorHas(InstructionSet::Avx512);
     constexpr std::uint64_t seed = 16;
     LaneStream stream(seed, InstructionSet::Avx512);
     ReferenceStream reference(seed);
-    std::array<std::uint64_t, 17> slots{}, expected{};
-    // One field's counter of 8 heads wraps at 2^16 after about 334,000
-    // blocks. The shorter calls, whole groups of blocks and single ones,
-    // must each go on where the one before stopped.
-    for (const std::size_t blocks : {std::size_t{1} << 19, std::size_t{101}, std::size_t{1}}) {
-        stream.tallySixteenCoins(blocks, slots);
+    std::array<std::uint64_t, Coins + 1> slots{}, expected{};
+    constexpr std::uint64_t fieldMask = Coins == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << Coins) - 1;
+    for (const std::size_t blocks : {longCall, std::size_t{101}, std::size_t{1}}) {
+        tallyOnLanes<Coins>(stream, blocks, slots);
         for (std::size_t word = 0; word < blocks * LaneStream::laneCount; ++word) {
             const std::uint64_t bits = reference.nextWord();
-            for (int toss = 0; toss < 4; ++toss)
-                ++expected[static_cast<std::size_t>(std::popcount((bits >> (16 * toss)) & 0xffffU))];
+            for (std::size_t toss = 0; toss < 64 / Coins; ++toss)
+                ++expected[static_cast<std::size_t>(std::popcount((bits >> (Coins * toss)) & fieldMask))];
         }
         ASSERT_EQ(slots, expected) << "after " << blocks << " more blocks";
     }
+}
+
+TEST(LaneStreamFieldTossesTest, CountsSixteenCoinsPastTheWrapOfItsBitSlicedCounters)
+{
+    expectTalliesPastTheWrap<16>(std::size_t{1} << 19);
+}
+
+TEST(LaneStreamFieldTossesTest, CountsSixtyFourCoinsPastTheWrapOfItsBitSlicedCounters)
+{
+    expectTalliesPastTheWrap<64>(std::size_t{1} << 20);
 }
 
 TEST(LaneStreamRegressionTest, SeedZeroKeepsItsFirstWords)

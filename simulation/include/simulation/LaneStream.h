@@ -29,15 +29,12 @@ public:
     // multiple of laneCount.
     void fill(std::span<std::uint64_t> words) noexcept;
 
-    // AVX-512 only: tosses counted as they are generated, the words never
-    // stored, so that counting overlaps generating. Both make the next
-    // `blocks` blocks of eight words.
-    // 64 coins: adds 1 to table[i] for each table index i of them, as
-    // WholeWordCounter makes them (word j of an even block paired with word
-    // j of the next, so `blocks` is even).
-    void tallyWordPairs(std::size_t blocks, std::uint32_t* table) noexcept;
-    // 16 coins: adds to slot k the tosses with k heads.
+    // AVX-512 only: tosses of 16 or 64 coins counted as they are generated,
+    // the words never stored, so that counting overlaps generating. Both
+    // make the next `blocks` blocks of eight words and add to slot k the
+    // tosses with k heads.
     void tallySixteenCoins(std::size_t blocks, std::span<std::uint64_t, 17> slots) noexcept;
+    void tallySixtyFourCoins(std::size_t blocks, std::span<std::uint64_t, 65> slots) noexcept;
 
     // Where the head counts of tosses go: counted in slots (slot k counts
     // the tosses of k heads), or listed in the tosses' order.

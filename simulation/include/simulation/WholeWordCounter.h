@@ -48,8 +48,8 @@ private:
     MakeIndexes m_indexes;
     bool m_straightFromLanes; // countStraightFrom may take words
     std::unique_ptr<std::uint32_t[]> m_table;
-    // 16 coins: the tosses countStraightFrom took, by heads.
-    std::array<std::uint64_t, 17> m_countedStraight{};
+    // The tosses countStraightFrom took, by heads.
+    std::array<std::uint64_t, 65> m_countedStraight{};
     // Words short of a whole index (64 coins: two words an index).
     std::array<std::uint64_t, 2> m_waiting{};
     std::size_t m_waitingCount = 0;
