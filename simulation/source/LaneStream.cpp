@@ -3,6 +3,8 @@
 #include "simulation/Xoshiro256Jump.h"
 #include "simulation/Xoshiro256PlusPlus.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cassert>
 #include <cstring>
@@ -58,32 +60,51 @@ template <class V>
     s3 = (s3 << 45) | (s3 >> 19);
 }
 
-template <std::size_t Bytes>
-[[gnu::always_inline]] inline void generateVectors(Lanes& lanes, std::uint64_t* out, std::size_t blocks) noexcept
+// The same step on AVX-512, with three-way exclusive ors where the compiler
+// makes two-way ones: a step's operations are what bound the lanes' speed.
+[[gnu::target("avx512f"), gnu::always_inline]] inline void step(Vector<64>& s0, Vector<64>& s1, Vector<64>& s2,
+                                                                 Vector<64>& s3, Vector<64>& result) noexcept
 {
-    using V = Vector<Bytes>;
-    constexpr std::size_t perVector = Bytes / sizeof(std::uint64_t);
-    constexpr std::size_t vectors = laneCount / perVector;
-    V s[4][vectors];
+    constexpr int threeWayXor = 0x96;
+    auto& a = reinterpret_cast<__m512i&>(s0);
+    auto& b = reinterpret_cast<__m512i&>(s1);
+    auto& c = reinterpret_cast<__m512i&>(s2);
+    auto& d = reinterpret_cast<__m512i&>(s3);
+    reinterpret_cast<__m512i&>(result) = _mm512_add_epi64(_mm512_rol_epi64(_mm512_add_epi64(a, d), 23), a);
+    const __m512i nextA = _mm512_ternarylogic_epi64(a, d, b, threeWayXor);
+    const __m512i nextB = _mm512_ternarylogic_epi64(b, c, a, threeWayXor);
+    c = _mm512_ternarylogic_epi64(c, a, _mm512_slli_epi64(b, 17), threeWayXor);
+    d = _mm512_rol_epi64(_mm512_xor_si512(d, b), 45);
+    a = nextA;
+    b = nextB;
+}
+
+[[gnu::target("avx2")]] void generateAvx2(Lanes& lanes, std::uint64_t* out, std::size_t blocks) noexcept
+{
+    using V = Vector<32>; // lanes 0-3, then 4-7
+    V s[4][2];
     std::memcpy(s, lanes.s, sizeof s);
     for (std::size_t block = 0; block < blocks; ++block, out += laneCount) {
-        for (std::size_t v = 0; v < vectors; ++v) {
+        for (std::size_t half = 0; half < 2; ++half) {
             V result;
-            step(s[0][v], s[1][v], s[2][v], s[3][v], result);
-            std::memcpy(out + v * perVector, &result, sizeof result);
+            step(s[0][half], s[1][half], s[2][half], s[3][half], result);
+            std::memcpy(out + half * laneCount / 2, &result, sizeof result);
         }
     }
     std::memcpy(lanes.s, s, sizeof s);
 }
 
-[[gnu::target("avx2")]] void generateAvx2(Lanes& lanes, std::uint64_t* out, std::size_t blocks) noexcept
-{
-    generateVectors<32>(lanes, out, blocks);
-}
-
 [[gnu::target("avx512f")]] void generateAvx512(Lanes& lanes, std::uint64_t* out, std::size_t blocks) noexcept
 {
-    generateVectors<64>(lanes, out, blocks);
+    using V = Vector<64>;
+    V s[4];
+    std::memcpy(s, lanes.s, sizeof s);
+    for (std::size_t block = 0; block < blocks; ++block, out += laneCount) {
+        V result;
+        step(s[0], s[1], s[2], s[3], result);
+        std::memcpy(out, &result, sizeof result);
+    }
+    std::memcpy(lanes.s, s, sizeof s);
 }
 
 std::uint64_t onesScalar(const std::uint64_t* words, std::size_t count) noexcept
@@ -239,9 +260,108 @@ template <class Record>
     return static_cast<std::int64_t>(ended);
 }
 
-// Tosses of at least a block's bits end at most once a block. The ones of a
-// toss are added per lane, each word's whole or, where the toss ends, in two
-// parts, and summed once, where it ends.
+// For e = 1 ... 512, entry e - 1 masks a block's bits below bit e.
+alignas(64) constexpr auto blockBitsBelow = [] {
+    std::array<std::array<std::uint64_t, laneCount>, 64 * laneCount> masks{};
+    for (std::size_t end = 1; end <= masks.size(); ++end)
+        for (std::size_t word = 0; word < laneCount; ++word) {
+            const std::size_t below = std::min<std::size_t>(64, end - std::min(end, 64 * word));
+            masks[end - 1][word] = below == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << below) - 1;
+        }
+    return masks;
+}();
+
+// Tosses' heads from the per-lane counts of ones from a stretch's start to
+// the tosses' ends. The counts are kept as the lanes run, and summed after
+// the stretch, sixteen at a time by one transposition: summed at once, each
+// would cost the ports the lanes need a handful of shuffles. A toss's heads
+// are the difference between its end's sum and the one before.
+template <class Record>
+class TossEnds {
+public:
+    // Blocks in a stretch; a toss ends at most once a block. A lane counts
+    // at most 2^14 ones in a stretch and the eight lanes 2^17, so a sum
+    // fits 32 bits.
+    static constexpr std::size_t stretchBlocks = 256;
+
+    // `carried`: the heads of the first toss drawn before the call.
+    TossEnds(std::uint64_t carried, Record& record) noexcept
+        : m_lastSum(0 - carried)
+        , m_record(record)
+    {
+    }
+
+    [[SIMULATION_AVX512, gnu::always_inline]] void add(__m512i onesToEnd) noexcept
+    {
+        m_onesToEnd[m_count++] = onesToEnd;
+    }
+
+    // Records the ends kept, whose stretch began `onesBefore` ones after
+    // the call's start; returns the sum at the last end from there.
+    [[SIMULATION_AVX512]] std::uint64_t record(std::uint64_t onesBefore) noexcept
+    {
+        constexpr std::size_t group = 2 * laneCount;
+        alignas(64) std::uint32_t sums[stretchBlocks];
+        const std::size_t whole = m_count / group * group;
+        for (std::size_t i = 0; i < whole; i += group)
+            _mm512_store_si512(sums + i, pairedSums(m_onesToEnd + i));
+        for (std::size_t i = whole; i < m_count; ++i)
+            sums[i] = static_cast<std::uint32_t>(_mm512_reduce_add_epi64(m_onesToEnd[i]));
+        for (const std::uint32_t atEnd : std::span(sums).first(m_count)) {
+            m_record(onesBefore + atEnd - m_lastSum);
+            m_lastSum = onesBefore + atEnd;
+        }
+        m_ended += static_cast<std::int64_t>(m_count);
+        m_count = 0;
+        return m_lastSum;
+    }
+
+    [[nodiscard]] std::int64_t ended() const noexcept { return m_ended; }
+
+private:
+    // The vectors' 128-bit parts picked by Even, plus those picked by Odd.
+    template <int Even, int Odd>
+    [[SIMULATION_AVX512, gnu::always_inline]] static __m512i addParts(__m512i a, __m512i b) noexcept
+    {
+        return _mm512_add_epi64(_mm512_shuffle_i64x2(a, b, Even), _mm512_shuffle_i64x2(a, b, Odd));
+    }
+
+    // Word i: the sum of vector i's words. Each step halves the vectors,
+    // keeping every vector's partial sums apart: words, then 128-bit parts
+    // twice.
+    [[SIMULATION_AVX512, gnu::always_inline]] static __m512i transposedSums(const __m512i* vectors) noexcept
+    {
+        __m512i pairs[laneCount / 2];
+        for (std::size_t i = 0; i < laneCount / 2; ++i)
+            pairs[i] = _mm512_add_epi64(_mm512_unpacklo_epi64(vectors[2 * i], vectors[2 * i + 1]),
+                                        _mm512_unpackhi_epi64(vectors[2 * i], vectors[2 * i + 1]));
+        constexpr int even = 0x88; // parts 0, 2 of a, then of b
+        constexpr int odd = 0xdd;  // parts 1, 3
+        return addParts<even, odd>(addParts<even, odd>(pairs[0], pairs[1]), addParts<even, odd>(pairs[2], pairs[3]));
+    }
+
+    // 32-bit field i: the sum of vector i's words, for sixteen vectors.
+    // Counts fit 32 bits, so two vectors share one, each word's low half
+    // holding an even vector's count and its high half the next's.
+    [[SIMULATION_AVX512, gnu::always_inline]] static __m512i pairedSums(const __m512i* vectors) noexcept
+    {
+        constexpr __mmask16 highHalves = 0xaaaa;
+        __m512i paired[laneCount];
+        for (std::size_t i = 0; i < laneCount; ++i)
+            paired[i] = _mm512_mask_shuffle_epi32(vectors[2 * i], highHalves, vectors[2 * i + 1], _MM_PERM_CCAA);
+        return transposedSums(paired);
+    }
+
+    __m512i m_onesToEnd[stretchBlocks];
+    std::size_t m_count = 0;
+    std::uint64_t m_lastSum;
+    std::int64_t m_ended = 0;
+    Record& m_record;
+};
+
+// Tosses of at least a block's bits end at most once a block. Each lane
+// counts the ones of its words from the stretch's start; where a toss ends,
+// the word it ends in is masked to the bits before the end.
 template <class Record>
 [[SIMULATION_AVX512]] std::int64_t tallyLongTossesAvx512(Lanes& lanes, std::uint64_t coins, std::size_t blocks,
                                                          std::uint64_t& carried, std::uint64_t& needed,
@@ -251,35 +371,31 @@ template <class Record>
     using V = Vector<64>;
     V s[4];
     std::memcpy(s, lanes.s, sizeof s);
-    __m512i under = _mm512_setzero_si512(); // ones per lane of the toss in this call; `heads`, those before
-    std::uint64_t ended = 0;
+    TossEnds ends(carried, record);
+    std::uint64_t onesBeforeStretch = 0; // from the call's start
+    std::uint64_t atLastEnd = 0 - carried;
     std::uint64_t left = needed;
-    std::uint64_t heads = carried;
-    for (std::size_t block = 0; block < blocks; ++block) {
-        V result;
-        step(s[0], s[1], s[2], s[3], result);
-        const auto words = reinterpret_cast<const __m512i&>(result);
-        const __m512i ones = _mm512_popcnt_epi64(words);
-        if (left > blockBits) {
-            under = _mm512_add_epi64(under, ones);
+    for (std::size_t block = 0; block < blocks;) {
+        __m512i onesBefore = _mm512_setzero_si512(); // per lane, from the stretch's start
+        for (const std::size_t stop = std::min(blocks, block + ends.stretchBlocks); block < stop; ++block) {
+            V result;
+            step(s[0], s[1], s[2], s[3], result);
+            const auto words = reinterpret_cast<const __m512i&>(result);
+            if (left <= blockBits) {
+                const __m512i belowEnd = _mm512_load_si512(blockBitsBelow[left - 1].data());
+                ends.add(_mm512_add_epi64(onesBefore, _mm512_popcnt_epi64(_mm512_and_si512(words, belowEnd))));
+                left += coins;
+            }
+            onesBefore = _mm512_add_epi64(onesBefore, _mm512_popcnt_epi64(words));
             left -= blockBits;
-            continue;
         }
-        const auto word = static_cast<unsigned>(left / 64); // 8 at the block's end: no word
-        const auto lowBits = static_cast<long long>((std::uint64_t{1} << (left % 64)) - 1);
-        const __m512i partOfWord = _mm512_popcnt_epi64(
-            _mm512_maskz_and_epi64(static_cast<__mmask8>(1U << word), words, _mm512_set1_epi64(lowBits)));
-        const __m512i beforeEnd = _mm512_mask_mov_epi64(partOfWord, static_cast<__mmask8>((1U << word) - 1), ones);
-        record(heads + static_cast<std::uint64_t>(_mm512_reduce_add_epi64(_mm512_add_epi64(under, beforeEnd))));
-        heads = 0;
-        under = _mm512_sub_epi64(ones, beforeEnd);
-        left += coins - blockBits;
-        ++ended;
+        atLastEnd = ends.record(onesBeforeStretch);
+        onesBeforeStretch += static_cast<std::uint64_t>(_mm512_reduce_add_epi64(onesBefore));
     }
-    carried = heads + static_cast<std::uint64_t>(_mm512_reduce_add_epi64(under));
+    carried = onesBeforeStretch - atLastEnd;
     needed = left;
     std::memcpy(lanes.s, s, sizeof s);
-    return static_cast<std::int64_t>(ended);
+    return ends.ended();
 }
 
 } // namespace
