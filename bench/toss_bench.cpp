@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -17,11 +18,14 @@ namespace {
 
 using simulation::CoinTossTally;
 
-// A gigabit a run, and at least 65,536 tosses where that takes no longer.
+// 16 gigabits a run (tens of milliseconds: long enough that starting the
+// workers is a small part of it, as in the runs a user waits for), within
+// the most tosses a run takes, and at least 65,536 tosses where that takes
+// no longer.
 constexpr std::int32_t tossesPerIteration(std::int64_t coins)
 {
-    const std::int64_t gigabit = (std::int64_t{1} << 30) / coins;
-    return static_cast<std::int32_t>(coins <= 16'384 ? std::max<std::int64_t>(1 << 16, gigabit) : gigabit);
+    const std::int64_t tosses = std::min<std::int64_t>((std::int64_t{1} << 34) / coins, INT32_MAX);
+    return static_cast<std::int32_t>(coins <= 16'384 ? std::max<std::int64_t>(1 << 16, tosses) : tosses);
 }
 
 void runEngine(benchmark::State& state, std::int32_t workers)
@@ -53,7 +57,7 @@ void engine_all_cores(benchmark::State& state)
 void textbook(benchmark::State& state)
 {
     const auto coins = static_cast<int>(state.range(0));
-    const std::int32_t tosses = tossesPerIteration(coins) / 64;
+    const std::int32_t tosses = tossesPerIteration(coins) / 1024;
     std::mt19937 generator(std::random_device{}());
     std::uniform_int_distribution<int> coin(0, 1);
     std::vector<std::int64_t> slots(static_cast<std::size_t>(coins) + 1);
@@ -113,10 +117,12 @@ void forEveryCoinCount(benchmark::internal::Benchmark* benchmark)
         benchmark->Arg(coins);
 }
 
-BENCHMARK(engine)->Apply(forEveryCoinCount)->Unit(benchmark::kMillisecond);
+// Every rate is in wall-clock time, so that all cores compare with one core
+// as a user waiting for a run would.
+BENCHMARK(engine)->Apply(forEveryCoinCount)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(engine_all_cores)->Apply(forEveryCoinCount)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(textbook)->Apply(forEachCoinCount)->Unit(benchmark::kMillisecond);
-BENCHMARK(ceiling)->Apply(forEveryCoinCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(textbook)->Apply(forEachCoinCount)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ceiling)->Apply(forEveryCoinCount)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ceiling_all_cores)
     ->Apply(forEveryCoinCount)
     ->Unit(benchmark::kMillisecond)
