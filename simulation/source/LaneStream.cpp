@@ -63,7 +63,7 @@ template <class V>
 // The same step on AVX-512, with three-way exclusive ors where the compiler
 // makes two-way ones: a step's operations are what bound the lanes' speed.
 [[gnu::target("avx512f"), gnu::always_inline]] inline void step(Vector<64>& s0, Vector<64>& s1, Vector<64>& s2,
-                                                                 Vector<64>& s3, Vector<64>& result) noexcept
+                                                                Vector<64>& s3, Vector<64>& result) noexcept
 {
     constexpr int threeWayXor = 0x96;
     auto& a = reinterpret_cast<__m512i&>(s0);

@@ -52,9 +52,10 @@ BitRange rangeOf(const Piece& piece, std::uint64_t coins, std::size_t part) noex
 }
 
 // The calling thread publishes pieces in turn; the workers read their parts
-// and each reports the piece done once it finds no part left. Several pieces are out at a time, so the
-// workers go on with the next ones while the calling thread adds up the
-// last, even when it waits a few milliseconds for a processor.
+// and each reports the piece done once it finds no part left. Several
+// pieces are out at a time, so the workers go on with the next ones while
+// the calling thread adds up the last, even when it waits a few
+// milliseconds for a processor.
 class PieceBoard {
 public:
     static constexpr std::size_t piecesOut = 4;
