@@ -273,9 +273,9 @@ alignas(64) constexpr auto blockBitsBelow = [] {
 
 // Tosses' heads from the per-lane counts of ones from a stretch's start to
 // the tosses' ends. The counts are kept as the lanes run, and summed after
-// the stretch, sixteen at a time by one transposition: summed at once, each
-// would cost the ports the lanes need a handful of shuffles. A toss's heads
-// are the difference between its end's sum and the one before.
+// the stretch, sixteen at a time by one transposition: summed one at a time,
+// each would cost a handful of shuffles on the ports the lanes need. A
+// toss's heads are the difference between its end's sum and the one before.
 template <class Record>
 class TossEnds {
 public:
@@ -293,11 +293,13 @@ public:
 
     [[SIMULATION_AVX512, gnu::always_inline]] void add(__m512i onesToEnd) noexcept
     {
+        assert(m_count < stretchBlocks);
         m_onesToEnd[m_count++] = onesToEnd;
     }
 
     // Records the ends kept, whose stretch began `onesBefore` ones after
-    // the call's start; returns the sum at the last end from there.
+    // the call's start; returns the ones from the call's start to the last
+    // end so far (less the carried heads while no toss has ended).
     [[SIMULATION_AVX512]] std::uint64_t record(std::uint64_t onesBefore) noexcept
     {
         constexpr std::size_t group = 2 * laneCount;
