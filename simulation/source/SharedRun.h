@@ -34,9 +34,10 @@ constexpr auto pieceTarget = std::chrono::milliseconds(2);
 // done.
 [[nodiscard]] std::optional<std::int32_t> tossWholeTossesShared(const SharedRun& run) noexcept;
 
-// Workers split each piece's bits between them, each counting the ones in
-// its part: for coin counts too large for slots of every worker's own, and
-// single tosses of very many coins. Returns as tossWholeTossesShared.
+// Workers split each piece's bits into parts they take as they come, each
+// counting the ones in its parts: for coin counts too large for slots of
+// every worker's own, and single tosses of very many coins. Returns as
+// tossWholeTossesShared.
 [[nodiscard]] std::optional<std::int32_t> tossSplitTossesShared(const SharedRun& run) noexcept;
 
 } // namespace simulation
