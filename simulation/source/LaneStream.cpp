@@ -298,9 +298,8 @@ public:
     }
 
     // Records the ends kept, whose stretch began `onesBefore` ones after
-    // the call's start; returns the ones from the call's start to the last
-    // end so far (less the carried heads while no toss has ended).
-    [[SIMULATION_AVX512]] std::uint64_t record(std::uint64_t onesBefore) noexcept
+    // the call's start.
+    [[SIMULATION_AVX512]] void record(std::uint64_t onesBefore) noexcept
     {
         constexpr std::size_t group = 2 * laneCount;
         alignas(64) std::uint32_t sums[stretchBlocks];
@@ -315,10 +314,12 @@ public:
         }
         m_ended += static_cast<std::int64_t>(m_count);
         m_count = 0;
-        return m_lastSum;
     }
 
     [[nodiscard]] std::int64_t ended() const noexcept { return m_ended; }
+    // The ones from the call's start to the last end recorded (less the
+    // carried heads while no toss has ended).
+    [[nodiscard]] std::uint64_t lastSum() const noexcept { return m_lastSum; }
 
 private:
     // The vectors' 128-bit parts picked by Even, plus those picked by Odd.
@@ -375,7 +376,6 @@ template <class Record>
     std::memcpy(s, lanes.s, sizeof s);
     TossEnds ends(carried, record);
     std::uint64_t onesBeforeStretch = 0; // from the call's start
-    std::uint64_t atLastEnd = 0 - carried;
     std::uint64_t left = needed;
     for (std::size_t block = 0; block < blocks;) {
         __m512i onesBefore = _mm512_setzero_si512(); // per lane, from the stretch's start
@@ -391,10 +391,10 @@ template <class Record>
             onesBefore = _mm512_add_epi64(onesBefore, _mm512_popcnt_epi64(words));
             left -= blockBits;
         }
-        atLastEnd = ends.record(onesBeforeStretch);
+        ends.record(onesBeforeStretch);
         onesBeforeStretch += static_cast<std::uint64_t>(_mm512_reduce_add_epi64(onesBefore));
     }
-    carried = onesBeforeStretch - atLastEnd;
+    carried = onesBeforeStretch - ends.lastSum();
     needed = left;
     std::memcpy(lanes.s, s, sizeof s);
     return ends.ended();
