@@ -271,57 +271,90 @@ alignas(64) constexpr auto blockBitsBelow = [] {
     return masks;
 }();
 
-// Tosses' heads from the per-lane counts of ones from a stretch's start to
-// the tosses' ends. The counts are kept as the lanes run, and summed after
-// the stretch, sixteen at a time by one transposition: summed one at a time,
-// each would cost a handful of shuffles on the ports the lanes need. A
-// toss's heads are the difference between its end's sum and the one before.
+// Tosses' heads from each lane's count of ones from a stretch's start to the
+// tosses' ends. Sixteen ends' counts are summed at once, by one
+// transposition: summed one at a time, each would cost a handful of
+// shuffles on the ports the lanes need. The sums are then recorded one a
+// block while the lanes run on, on ports the lanes leave idle; a group's
+// sums wait for the next group, so that they are read long after they were
+// stored. A toss's heads are the difference between its end's sum and the
+// one before.
 template <class Record>
 class TossEnds {
+    static constexpr std::size_t groupSize = 2 * laneCount;
+
 public:
-    // Blocks in a stretch; a toss ends at most once a block. A lane counts
-    // at most 2^14 ones in a stretch and the eight lanes 2^17, so a sum
-    // fits 32 bits.
-    static constexpr std::size_t stretchBlocks = 256;
+    // A block holds 512 ones at most, so a stretch's sums fit 32 bits; the
+    // ends left when it ends are recorded without the lanes running beside,
+    // which costs little once every 65,536 blocks.
+    static constexpr std::size_t stretchBlocks = std::size_t{1} << 16;
+
+    // The ends' counts and sums, kept apart from the rest so that the rest
+    // can stay in registers.
+    struct Kept {
+        __m512i group[groupSize];
+        alignas(64) std::uint32_t sums[2][groupSize];
+    };
 
     // `carried`: the heads of the first toss drawn before the call.
-    TossEnds(std::uint64_t carried, Record& record) noexcept
-        : m_lastSum(0 - carried)
+    TossEnds(Kept& kept, std::uint64_t carried, Record& record) noexcept
+        : m_kept(kept)
+        , m_lastSum(0 - carried)
         , m_record(record)
     {
     }
 
+    // Keeps the counts to a toss's end. A toss ends at most once a block.
     [[SIMULATION_AVX512, gnu::always_inline]] void add(__m512i onesToEnd) noexcept
     {
-        assert(m_count < stretchBlocks);
-        m_onesToEnd[m_count++] = onesToEnd;
+        m_kept.group[m_inGroup++] = onesToEnd;
+        if (m_inGroup < groupSize)
+            return;
+        m_inGroup = 0;
+        _mm512_store_si512(m_kept.sums[m_groups++ % 2], pairedSums(m_kept.group));
+        // The group before is recorded by now: it had the blocks of this one.
+        assert(m_toRecord == m_recordEnd);
+        m_toRecord = m_kept.sums[m_groups % 2];
+        m_recordEnd = m_toRecord + (m_groups > 1 ? groupSize : 0);
     }
 
-    // Records the ends kept, whose stretch began `onesBefore` ones after
-    // the call's start.
-    [[SIMULATION_AVX512]] void record(std::uint64_t onesBefore) noexcept
+    // Records one of the sums waiting, if any: called once a block.
+    [[gnu::always_inline]] void recordNext() noexcept
     {
-        constexpr std::size_t group = 2 * laneCount;
-        alignas(64) std::uint32_t sums[stretchBlocks];
-        const std::size_t whole = m_count / group * group;
-        for (std::size_t i = 0; i < whole; i += group)
-            _mm512_store_si512(sums + i, pairedSums(m_onesToEnd + i));
-        for (std::size_t i = whole; i < m_count; ++i)
-            sums[i] = static_cast<std::uint32_t>(_mm512_reduce_add_epi64(m_onesToEnd[i]));
-        for (const std::uint32_t atEnd : std::span(sums).first(m_count)) {
-            m_record(onesBefore + atEnd - m_lastSum);
-            m_lastSum = onesBefore + atEnd;
-        }
-        m_ended += static_cast<std::int64_t>(m_count);
-        m_count = 0;
+        if (m_toRecord != m_recordEnd)
+            record(*m_toRecord++);
+    }
+
+    // Records the stretch's ends not yet recorded; the next stretch begins
+    // `onesInStretch` ones on.
+    [[SIMULATION_AVX512, gnu::always_inline]] void endStretch(std::uint64_t onesInStretch) noexcept
+    {
+        while (m_toRecord != m_recordEnd)
+            record(*m_toRecord++);
+        if (m_groups > 0)
+            for (const std::uint32_t atEnd : m_kept.sums[(m_groups - 1) % 2])
+                record(atEnd);
+        for (const __m512i& onesToEnd : std::span(m_kept.group).first(m_inGroup))
+            record(static_cast<std::uint64_t>(_mm512_reduce_add_epi64(onesToEnd)));
+        m_ended += static_cast<std::int64_t>(m_groups * groupSize + m_inGroup);
+        m_groups = 0;
+        m_inGroup = 0;
+        m_toRecord = m_recordEnd = nullptr;
+        m_lastSum -= onesInStretch;
     }
 
     [[nodiscard]] std::int64_t ended() const noexcept { return m_ended; }
-    // The ones from the call's start to the last end recorded (less the
-    // carried heads while no toss has ended).
-    [[nodiscard]] std::uint64_t lastSum() const noexcept { return m_lastSum; }
+    // The heads of the toss not yet ended, once the last stretch has ended.
+    [[nodiscard]] std::uint64_t carried() const noexcept { return 0 - m_lastSum; }
 
 private:
+    // `atEnd`: the ones from the stretch's start to a toss's end.
+    [[gnu::always_inline]] void record(std::uint64_t atEnd) noexcept
+    {
+        m_record(atEnd - m_lastSum);
+        m_lastSum = atEnd;
+    }
+
     // The vectors' 128-bit parts picked by Even, plus those picked by Odd.
     template <int Even, int Odd>
     [[SIMULATION_AVX512, gnu::always_inline]] static __m512i addParts(__m512i a, __m512i b) noexcept
@@ -335,6 +368,7 @@ private:
     [[SIMULATION_AVX512, gnu::always_inline]] static __m512i transposedSums(const __m512i* vectors) noexcept
     {
         __m512i pairs[laneCount / 2];
+#pragma GCC unroll 4 // kept in registers
         for (std::size_t i = 0; i < laneCount / 2; ++i)
             pairs[i] = _mm512_add_epi64(_mm512_unpacklo_epi64(vectors[2 * i], vectors[2 * i + 1]),
                                         _mm512_unpackhi_epi64(vectors[2 * i], vectors[2 * i + 1]));
@@ -350,13 +384,19 @@ private:
     {
         constexpr __mmask16 highHalves = 0xaaaa;
         __m512i paired[laneCount];
+#pragma GCC unroll 8
         for (std::size_t i = 0; i < laneCount; ++i)
             paired[i] = _mm512_mask_shuffle_epi32(vectors[2 * i], highHalves, vectors[2 * i + 1], _MM_PERM_CCAA);
         return transposedSums(paired);
     }
 
-    __m512i m_onesToEnd[stretchBlocks];
-    std::size_t m_count = 0;
+    Kept& m_kept;
+    std::size_t m_inGroup = 0;
+    std::size_t m_groups = 0; // summed in this stretch
+    const std::uint32_t* m_toRecord = nullptr;
+    const std::uint32_t* m_recordEnd = nullptr;
+    // The ones from the stretch's start to the last end recorded, modulo
+    // 2^64: below zero while that end lies in an earlier stretch.
     std::uint64_t m_lastSum;
     std::int64_t m_ended = 0;
     Record& m_record;
@@ -374,12 +414,14 @@ template <class Record>
     using V = Vector<64>;
     V s[4];
     std::memcpy(s, lanes.s, sizeof s);
-    TossEnds ends(carried, record);
-    std::uint64_t onesBeforeStretch = 0; // from the call's start
+    typename TossEnds<Record>::Kept kept;
+    TossEnds ends(kept, carried, record);
     std::uint64_t left = needed;
-    for (std::size_t block = 0; block < blocks;) {
+    for (std::size_t blocksLeft = blocks; blocksLeft > 0;) {
+        const std::size_t stretch = std::min(blocksLeft, ends.stretchBlocks);
+        blocksLeft -= stretch;
         __m512i onesBefore = _mm512_setzero_si512(); // per lane, from the stretch's start
-        for (const std::size_t stop = std::min(blocks, block + ends.stretchBlocks); block < stop; ++block) {
+        for (std::size_t stretchLeft = stretch; stretchLeft > 0; --stretchLeft) {
             V result;
             step(s[0], s[1], s[2], s[3], result);
             const auto words = reinterpret_cast<const __m512i&>(result);
@@ -390,11 +432,11 @@ template <class Record>
             }
             onesBefore = _mm512_add_epi64(onesBefore, _mm512_popcnt_epi64(words));
             left -= blockBits;
+            ends.recordNext();
         }
-        ends.record(onesBeforeStretch);
-        onesBeforeStretch += static_cast<std::uint64_t>(_mm512_reduce_add_epi64(onesBefore));
+        ends.endStretch(static_cast<std::uint64_t>(_mm512_reduce_add_epi64(onesBefore)));
     }
-    carried = onesBeforeStretch - ends.lastSum();
+    carried = ends.carried();
     needed = left;
     std::memcpy(lanes.s, s, sizeof s);
     return ends.ended();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <vector>
@@ -98,6 +99,49 @@ TEST(LaneStreamFieldTossesTest, CountsSixteenCoinsPastTheWrapOfItsBitSlicedCount
 TEST(LaneStreamFieldTossesTest, CountsSixtyFourCoinsPastTheWrapOfItsBitSlicedCounters)
 {
     expectTalliesPastTheWrap<64>(std::size_t{1} << 20);
+}
+
+// Tosses longer than a block, listed one by one: first over a call long
+// enough that the lanes' counts restart twice within it, then over short
+// calls that must each go on with the toss the one before left unfinished.
+TEST(LaneStreamLongTossesTest, ListsEachTossOverLongAndShortCalls)
+{
+    testing::skipUnlessTheProcessorHas(InstructionSet::Avx512);
+    constexpr std::uint64_t seed = 1000;
+    constexpr std::uint64_t coins = 1000;
+    constexpr std::uint64_t blockBits = 64 * LaneStream::laneCount;
+    LaneStream stream(seed, InstructionSet::Avx512);
+    ReferenceStream reference(seed);
+    std::uint64_t carried = 0; // heads of the unfinished toss
+    std::uint64_t needed = coins;
+    std::uint64_t expectedCarried = 0;
+    std::uint64_t expectedNeeded = coins;
+    for (const std::size_t blocks : {std::size_t{150'000}, std::size_t{101}, std::size_t{1}, std::size_t{3}}) {
+        std::vector<std::uint64_t> listed(blocks * blockBits / coins + 1);
+        LaneStream::HeadCounts heads{listed.data(), true};
+        listed.resize(static_cast<std::size_t>(stream.tallyTosses(coins, blocks, carried, needed, heads)));
+
+        std::vector<std::uint64_t> expected;
+        for (std::size_t word = 0; word < blocks * LaneStream::laneCount; ++word) {
+            const std::uint64_t bits = reference.nextWord();
+            for (std::uint64_t bit = 0; bit < 64;) {
+                const std::uint64_t taken = std::min(64 - bit, expectedNeeded);
+                const std::uint64_t field = bits >> bit;
+                expectedCarried += static_cast<std::uint64_t>(
+                    std::popcount(taken == 64 ? field : field & ((std::uint64_t{1} << taken) - 1)));
+                bit += taken;
+                expectedNeeded -= taken;
+                if (expectedNeeded == 0) {
+                    expected.push_back(expectedCarried);
+                    expectedCarried = 0;
+                    expectedNeeded = coins;
+                }
+            }
+        }
+        ASSERT_EQ(listed, expected) << "over " << blocks << " blocks";
+        ASSERT_EQ(carried, expectedCarried) << "after " << blocks << " blocks";
+        ASSERT_EQ(needed, expectedNeeded) << "after " << blocks << " blocks";
+    }
 }
 
 TEST(LaneStreamRegressionTest, SeedZeroKeepsItsFirstWords)
