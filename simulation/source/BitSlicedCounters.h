@@ -1,6 +1,5 @@
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 #include "Avx512.h"
@@ -40,20 +39,19 @@ template <int Depth, class Next>
     }
 }
 
-// counts[b] += weight × the Field-bit fields of `bits` (16 or 64 bits wide)
+// counts[b] += weight × the Field-bit fields of `bits` (Field dividing 64)
 // that have bit b set, for b = 0 ... Field - 1.
 template <int Field>
 [[SIMULATION_AVX512, gnu::always_inline]] inline void addFieldBits(__m512i bits, std::uint64_t weight,
                                                                    std::uint64_t* counts) noexcept
 {
-    static_assert(Field == 16 || Field == 64);
+    static_assert(Field >= 2 && 64 % Field == 0);
     for (int b = 0; b < Field; ++b) {
-        unsigned set = 0; // the fields with bit b, one bit each
-        if constexpr (Field == 16)
-            set = _mm512_test_epi16_mask(bits, _mm512_set1_epi16(static_cast<short>(1U << b)));
-        else
-            set = _mm512_test_epi64_mask(bits, _mm512_set1_epi64(static_cast<long long>(std::uint64_t{1} << b)));
-        counts[b] += weight * static_cast<std::uint64_t>(std::popcount(set));
+        std::uint64_t bitOfEveryField = 0;
+        for (int field = 0; field < 64 / Field; ++field)
+            bitOfEveryField |= std::uint64_t{1} << (field * Field + b);
+        const __m512i set = _mm512_and_si512(bits, _mm512_set1_epi64(static_cast<long long>(bitOfEveryField)));
+        counts[b] += weight * static_cast<std::uint64_t>(_mm512_reduce_add_epi64(_mm512_popcnt_epi64(set)));
     }
 }
 

@@ -157,16 +157,10 @@ void BitStream::listHeads(std::uint64_t coins, std::int64_t tosses, std::uint64_
     drawTosses(coins, tosses, {heads, true}, [](std::uint64_t count, std::uint64_t*& list) { *list++ = count; });
 }
 
-void BitStream::tallySixteenCoins(std::size_t blocks, std::span<std::uint64_t, 17> slots) noexcept
+void BitStream::tallyFieldTosses(std::uint64_t coins, std::size_t blocks, std::span<std::uint64_t> slots) noexcept
 {
     assert(bufferUsedUp());
-    m_lanes.tallySixteenCoins(blocks, slots);
-}
-
-void BitStream::tallySixtyFourCoins(std::size_t blocks, std::span<std::uint64_t, 65> slots) noexcept
-{
-    assert(bufferUsedUp());
-    m_lanes.tallySixtyFourCoins(blocks, slots);
+    m_lanes.tallyFieldTosses(coins, blocks, slots);
 }
 
 std::span<const std::uint64_t> BitStream::takeWords(std::size_t most) noexcept

@@ -152,9 +152,43 @@ std::uint64_t onesScalar(const std::uint64_t* words, std::size_t count) noexcept
     std::memcpy(lanes.s, s, sizeof s);
 }
 
+// Each Field-bit field of the words as the bit of its head count in the
+// field (Field heads sets none).
+template <int Field>
+[[SIMULATION_AVX512, gnu::always_inline]] inline __m512i headBits(__m512i words) noexcept
+{
+    if constexpr (Field == 64) {
+        return _mm512_sllv_epi64(_mm512_set1_epi64(1), _mm512_popcnt_epi64(words));
+    } else if constexpr (Field == 32) {
+        return _mm512_sllv_epi32(_mm512_set1_epi32(1), _mm512_popcnt_epi32(words));
+    } else if constexpr (Field == 16) {
+        return _mm512_sllv_epi16(_mm512_set1_epi16(1), _mm512_popcnt_epi16(words));
+    } else if constexpr (Field == 8) {
+        // A byte's count looked up as its bit; there is no shift of bytes.
+        const __m512i bitOfCount =
+            _mm512_broadcast_i32x4(_mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0));
+        return _mm512_shuffle_epi8(bitOfCount, _mm512_popcnt_epi8(words));
+    } else if constexpr (Field == 4) {
+        // Each nibble looked up as the bit of its count of ones.
+        const __m512i bitOfNibble =
+            _mm512_broadcast_i32x4(_mm_setr_epi8(1, 2, 2, 4, 2, 4, 4, 8, 2, 4, 4, 8, 4, 8, 8, 0));
+        const __m512i lowNibbles = _mm512_set1_epi8(0x0f);
+        const __m512i low = _mm512_shuffle_epi8(bitOfNibble, _mm512_and_si512(words, lowNibbles));
+        const __m512i high =
+            _mm512_shuffle_epi8(bitOfNibble, _mm512_and_si512(_mm512_srli_epi16(words, 4), lowNibbles));
+        return _mm512_or_si512(low, _mm512_slli_epi16(high, 4));
+    } else {
+        static_assert(Field == 2);
+        // In a pair of bits, no heads sets the low bit and one head the high.
+        const __m512i lowBits = _mm512_set1_epi8(0x55);
+        const __m512i noHeads = _mm512_andnot_si512(_mm512_or_si512(words, _mm512_srli_epi64(words, 1)), lowBits);
+        const __m512i oneHead = _mm512_andnot_si512(lowBits, _mm512_xor_si512(words, _mm512_slli_epi64(words, 1)));
+        return _mm512_or_si512(noHeads, oneHead);
+    }
+}
+
 // The lanes' next blocks of tosses of Field coins, one toss per Field-bit
-// field of a word, each as the bit of its head count in its field (Field
-// heads sets none).
+// field of a word, each as headBits makes it.
 template <int Field>
 struct HeadBits {
     Vector<64> s[4];
@@ -163,15 +197,11 @@ struct HeadBits {
     {
         Vector<64> result;
         step(s[0], s[1], s[2], s[3], result);
-        const auto words = reinterpret_cast<const __m512i&>(result);
-        if constexpr (Field == 16)
-            return _mm512_sllv_epi16(_mm512_set1_epi16(1), _mm512_popcnt_epi16(words));
-        else
-            return _mm512_sllv_epi64(_mm512_set1_epi64(1), _mm512_popcnt_epi64(words));
+        return headBits<Field>(reinterpret_cast<const __m512i&>(result));
     }
 };
 
-// 16 or 64 coins: each head count's bit of each field gets a counter, added
+// 2, 4, 8, 16, 32 or 64 coins: each head count's bit of each field gets a counter, added
 // to in bit-sliced planes, so that no table is written while the lanes run.
 template <int Field>
 [[SIMULATION_AVX512]] void tallyFieldTossesAvx512(Lanes& lanes, std::size_t blocks, std::uint64_t* slots) noexcept
@@ -490,16 +520,17 @@ void LaneStream::fill(std::span<std::uint64_t> words) noexcept
     }
 }
 
-void LaneStream::tallySixteenCoins(std::size_t blocks, std::span<std::uint64_t, 17> slots) noexcept
+void LaneStream::tallyFieldTosses(std::uint64_t coins, std::size_t blocks, std::span<std::uint64_t> slots) noexcept
 {
-    assert(m_set == InstructionSet::Avx512);
-    tallyFieldTossesAvx512<16>(m_lanes, blocks, slots.data());
-}
-
-void LaneStream::tallySixtyFourCoins(std::size_t blocks, std::span<std::uint64_t, 65> slots) noexcept
-{
-    assert(m_set == InstructionSet::Avx512);
-    tallyFieldTossesAvx512<64>(m_lanes, blocks, slots.data());
+    assert(m_set == InstructionSet::Avx512 && slots.size() > coins);
+    switch (coins) {
+    case 2: return tallyFieldTossesAvx512<2>(m_lanes, blocks, slots.data());
+    case 4: return tallyFieldTossesAvx512<4>(m_lanes, blocks, slots.data());
+    case 8: return tallyFieldTossesAvx512<8>(m_lanes, blocks, slots.data());
+    case 16: return tallyFieldTossesAvx512<16>(m_lanes, blocks, slots.data());
+    case 32: return tallyFieldTossesAvx512<32>(m_lanes, blocks, slots.data());
+    default: assert(coins == 64); return tallyFieldTossesAvx512<64>(m_lanes, blocks, slots.data());
+    }
 }
 
 std::int64_t LaneStream::tallyTosses(std::uint64_t coins, std::size_t blocks, std::uint64_t& carried,

@@ -126,7 +126,7 @@ WholeWordCounter::WholeWordCounter(std::int32_t coinCount, InstructionSet set)
     , m_copies(tableCopies(static_cast<std::size_t>(coinCount)))
 {
     assert(handles(coinCount));
-    m_straightFromLanes = set == InstructionSet::Avx512 && (coinCount == 16 || coinCount == 64);
+    m_straightFromLanes = set == InstructionSet::Avx512;
     const bool vector = set == InstructionSet::Avx512;
     switch (coinCount) {
     case 2: m_indexes = indexesScalar<2>; break;
@@ -186,10 +186,7 @@ std::size_t WholeWordCounter::countStraightFrom(BitStream& stream, std::size_t w
     if (!m_straightFromLanes || !stream.bufferUsedUp() || words < blockWords)
         return 0;
     const std::size_t blocks = words / blockWords;
-    if (m_coinCount == 64)
-        stream.tallySixtyFourCoins(blocks, m_countedStraight);
-    else
-        stream.tallySixteenCoins(blocks, std::span(m_countedStraight).first<17>());
+    stream.tallyFieldTosses(static_cast<std::uint64_t>(m_coinCount), blocks, m_countedStraight);
     return blocks * blockWords;
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <string>
 #include <vector>
 
 namespace simulation {
@@ -57,49 +58,43 @@ TEST_P(LaneStreamTest, CountsOnesOfAnyNumberOfWords)
 
 INSTANTIATE_TEST_SUITE_P(EveryPath, LaneStreamTest, testing::allInstructionSets, testing::instructionSetName);
 
-// Tallies `blocks` blocks of tosses of Coins coins on the lanes.
-template <std::size_t Coins>
-void tallyOnLanes(LaneStream& stream, std::size_t blocks, std::span<std::uint64_t, Coins + 1> slots)
-{
-    if constexpr (Coins == 16)
-        stream.tallySixteenCoins(blocks, slots);
-    else
-        stream.tallySixtyFourCoins(blocks, slots);
-}
+struct FieldCase {
+    std::uint64_t coins;
+    std::size_t longCall; // blocks
+};
+
+class LaneStreamFieldTossesTest : public ::testing::TestWithParam<FieldCase> { };
 
 // Each field's counter of its likeliest head count wraps at 2^16: after
-// about 334,000 blocks with 16 coins, 660,000 with 64. The shorter calls,
+// about 131,000 blocks with 2 coins, 175,000 with 4, 240,000 with 8,
+// 334,000 with 16, 468,000 with 32 and 660,000 with 64. The shorter calls,
 // whole groups of blocks and single ones, must each go on where the one
 // before stopped.
-template <std::size_t Coins>
-void expectTalliesPastTheWrap(std::size_t longCall)
+TEST_P(LaneStreamFieldTossesTest, CountsPastTheWrapOfItsBitSlicedCounters)
 {
     testing::skipUnlessTheProcessorHas(InstructionSet::Avx512);
+    const auto [coins, longCall] = GetParam();
     constexpr std::uint64_t seed = 16;
     LaneStream stream(seed, InstructionSet::Avx512);
     ReferenceStream reference(seed);
-    std::array<std::uint64_t, Coins + 1> slots{}, expected{};
-    constexpr std::uint64_t fieldMask = Coins == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << Coins) - 1;
+    std::vector<std::uint64_t> slots(coins + 1), expected(coins + 1);
+    const std::uint64_t fieldMask = coins == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << coins) - 1;
     for (const std::size_t blocks : {longCall, std::size_t{101}, std::size_t{1}}) {
-        tallyOnLanes<Coins>(stream, blocks, slots);
+        stream.tallyFieldTosses(coins, blocks, slots);
         for (std::size_t word = 0; word < blocks * LaneStream::laneCount; ++word) {
             const std::uint64_t bits = reference.nextWord();
-            for (std::size_t toss = 0; toss < 64 / Coins; ++toss)
-                ++expected[static_cast<std::size_t>(std::popcount((bits >> (Coins * toss)) & fieldMask))];
+            for (std::uint64_t toss = 0; toss < 64 / coins; ++toss)
+                ++expected[static_cast<std::size_t>(std::popcount((bits >> (coins * toss)) & fieldMask))];
         }
-        ASSERT_EQ(slots, expected) << "after " << blocks << " more blocks";
+        ASSERT_EQ(slots, expected) << coins << " coins, after " << blocks << " more blocks";
     }
 }
 
-TEST(LaneStreamFieldTossesTest, CountsSixteenCoinsPastTheWrapOfItsBitSlicedCounters)
-{
-    expectTalliesPastTheWrap<16>(std::size_t{1} << 19);
-}
-
-TEST(LaneStreamFieldTossesTest, CountsSixtyFourCoinsPastTheWrapOfItsBitSlicedCounters)
-{
-    expectTalliesPastTheWrap<64>(std::size_t{1} << 20);
-}
+INSTANTIATE_TEST_SUITE_P(CoinCountsDividing64, LaneStreamFieldTossesTest,
+                         ::testing::Values(FieldCase{2, std::size_t{1} << 18}, FieldCase{4, std::size_t{1} << 18},
+                                           FieldCase{8, std::size_t{1} << 18}, FieldCase{16, std::size_t{1} << 19},
+                                           FieldCase{32, std::size_t{1} << 19}, FieldCase{64, std::size_t{1} << 20}),
+                         [](const auto& test) { return std::to_string(test.param.coins) + "_coins"; });
 
 // Tosses longer than a block, listed one by one: first over a call long
 // enough that the lanes' counts restart twice within it, then over short

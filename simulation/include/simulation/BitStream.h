@@ -44,8 +44,7 @@ public:
     // be taken straight from the lanes, and the stream stays in order.
     [[nodiscard]] bool bufferUsedUp() const noexcept { return m_next == bufferWords; }
     // With the buffer used up: LaneStream's tallies on the next blocks.
-    void tallySixteenCoins(std::size_t blocks, std::span<std::uint64_t, 17> slots) noexcept;
-    void tallySixtyFourCoins(std::size_t blocks, std::span<std::uint64_t, 65> slots) noexcept;
+    void tallyFieldTosses(std::uint64_t coins, std::size_t blocks, std::span<std::uint64_t> slots) noexcept;
     [[nodiscard]] InstructionSet instructionSet() const noexcept { return m_lanes.instructionSet(); }
 
 private:

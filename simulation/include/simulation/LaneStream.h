@@ -29,12 +29,11 @@ public:
     // multiple of laneCount.
     void fill(std::span<std::uint64_t> words) noexcept;
 
-    // AVX-512 only: tosses of 16 or 64 coins counted as they are generated,
-    // the words never stored, so that counting overlaps generating. Both
-    // make the next `blocks` blocks of eight words and add to slot k the
-    // tosses with k heads.
-    void tallySixteenCoins(std::size_t blocks, std::span<std::uint64_t, 17> slots) noexcept;
-    void tallySixtyFourCoins(std::size_t blocks, std::span<std::uint64_t, 65> slots) noexcept;
+    // AVX-512 only: tosses of 2, 4, 8, 16, 32 or 64 coins counted as they
+    // are generated, the words never stored, so that counting overlaps
+    // generating. Makes the next `blocks` blocks of eight words and adds to
+    // slot k (of coins + 1 at least) the tosses with k heads.
+    void tallyFieldTosses(std::uint64_t coins, std::size_t blocks, std::span<std::uint64_t> slots) noexcept;
 
     // Where the head counts of tosses go: counted in slots (slot k counts
     // the tosses of k heads), or listed in the tosses' order.

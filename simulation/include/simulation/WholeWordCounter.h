@@ -28,7 +28,7 @@ public:
     // Records the tosses of the words. At most 2^32 - 1 tosses between folds.
     void count(std::span<const std::uint64_t> words) noexcept;
 
-    // With 16 or 64 coins on AVX-512 and the stream's buffer used up: records
+    // On AVX-512, with the stream's buffer used up: records
     // the tosses of whole blocks taken straight from the lanes, the fastest
     // way. Returns the words taken, up to `words`, maybe none.
     std::size_t countStraightFrom(BitStream& stream, std::size_t words) noexcept;
