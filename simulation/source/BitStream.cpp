@@ -107,8 +107,9 @@ void BitStream::drawTosses(std::uint64_t coins, std::int64_t tosses, LaneStream:
     constexpr std::uint64_t bufferBits = 64 * bufferWords;
     std::uint64_t carried = 0;    // heads of the current toss in earlier buffers
     std::uint64_t needed = coins; // bits of the current toss still to read
+    const bool lanesCount = m_lanes.talliesTosses(coins, heads.listed);
     while (tosses > 0) {
-        if (m_next == bufferWords && coins > 64 && m_lanes.instructionSet() == InstructionSet::Avx512) {
+        if (m_next == bufferWords && lanesCount) {
             // Whole blocks straight from the lanes, counted as they are made;
             // the last toss's tail goes through the buffer.
             constexpr std::uint64_t blockBits = 64 * LaneStream::laneCount;

@@ -533,10 +533,18 @@ void LaneStream::tallyFieldTosses(std::uint64_t coins, std::size_t blocks, std::
     }
 }
 
+bool LaneStream::talliesTosses(std::uint64_t coins, bool listed) const noexcept
+{
+    return m_set == InstructionSet::Avx512 &&
+        (coins > 64 || (!listed && coins > 2 && coins < 64 && !std::has_single_bit(coins)));
+}
+
 std::int64_t LaneStream::tallyTosses(std::uint64_t coins, std::size_t blocks, std::uint64_t& carried,
                                      std::uint64_t& needed, HeadCounts& heads) noexcept
 {
-    assert(m_set == InstructionSet::Avx512 && coins > 64 && needed >= 1 && needed <= coins);
+    assert(talliesTosses(coins, heads.listed) && needed >= 1 && needed <= coins);
+    if (coins < 64)
+        return tallyShortTosses(coins, blocks, carried, needed, heads.data);
     const auto tally = [&](auto record) {
         if (coins >= 64 * laneCount)
             return tallyLongTossesAvx512(m_lanes, coins, blocks, carried, needed, record);

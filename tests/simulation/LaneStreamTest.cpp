@@ -139,6 +139,47 @@ TEST(LaneStreamLongTossesTest, ListsEachTossOverLongAndShortCalls)
     }
 }
 
+class LaneStreamShortTossesTest : public ::testing::TestWithParam<std::uint64_t> { };
+
+// Tosses of fewer coins than a word's bits straddle words and blocks: each
+// call, shorter or longer than the lanes' chunks of generated words, must
+// finish the toss the one before left unfinished and leave its own.
+TEST_P(LaneStreamShortTossesTest, TalliesEachCallFromWhereTheOneBeforeStopped)
+{
+    testing::skipUnlessTheProcessorHas(InstructionSet::Avx512);
+    const std::uint64_t coins = GetParam();
+    constexpr std::uint64_t seed = 3;
+    LaneStream stream(seed, InstructionSet::Avx512);
+    ReferenceStream reference(seed);
+    std::vector<std::uint64_t> slots(coins + 1), expected(coins + 1);
+    std::uint64_t carried = 0; // heads of the unfinished toss
+    std::uint64_t needed = coins;
+    std::uint64_t expectedCarried = 0;
+    std::uint64_t expectedNeeded = coins;
+    for (const std::size_t blocks : {std::size_t{1000}, std::size_t{1}, std::size_t{3}, std::size_t{256}}) {
+        LaneStream::HeadCounts heads{slots.data()};
+        const std::int64_t ended = stream.tallyTosses(coins, blocks, carried, needed, heads);
+        std::int64_t expectedEnded = 0;
+        for (std::size_t bit = 0; bit < blocks * 64 * LaneStream::laneCount; ++bit) {
+            expectedCarried += static_cast<std::uint64_t>(reference.nextBit());
+            if (--expectedNeeded == 0) {
+                ++expected[expectedCarried];
+                ++expectedEnded;
+                expectedCarried = 0;
+                expectedNeeded = coins;
+            }
+        }
+        ASSERT_EQ(ended, expectedEnded) << "over " << blocks << " blocks";
+        ASSERT_EQ(slots, expected) << "over " << blocks << " blocks";
+        ASSERT_EQ(carried, expectedCarried) << "after " << blocks << " blocks";
+        ASSERT_EQ(needed, expectedNeeded) << "after " << blocks << " blocks";
+    }
+}
+
+// Each lane width (16, 32 and 64 bits) at its narrowest and widest tosses.
+INSTANTIATE_TEST_SUITE_P(CoinCounts, LaneStreamShortTossesTest, ::testing::Values(3, 5, 15, 17, 31, 33, 63),
+                         [](const auto& test) { return std::to_string(test.param) + "_coins"; });
+
 TEST(LaneStreamRegressionTest, SeedZeroKeepsItsFirstWords)
 {
     // Pinned so that a change to seeding or lane order cannot pass unnoticed:

@@ -42,8 +42,14 @@ public:
         bool listed = false;
     };
 
-    // AVX-512 only: tosses of more than 64 coins counted as they are
-    // generated, the words never stored. Makes the next `blocks` blocks;
+    // Whether tallyTosses takes tosses of `coins` coins, listed or counted:
+    // on AVX-512, more than 64 coins, and counted in slots, 3 to 63 coins
+    // other than powers of two.
+    [[nodiscard]] bool talliesTosses(std::uint64_t coins, bool listed) const noexcept;
+
+    // Tosses counted as they are generated: more than 64 coins with the
+    // words never stored, fewer 16 KB of words at a time. Makes the next
+    // `blocks` blocks;
     // `carried` and `needed` are the heads drawn so far and the bits still to
     // draw (1 ... coins) of the toss under way, before and after. Records the
     // heads of each toss that ends within the blocks, advancing a list's
@@ -77,6 +83,9 @@ public:
     };
 
 private:
+    std::int64_t tallyShortTosses(std::uint64_t coins, std::size_t blocks, std::uint64_t& carried,
+                                  std::uint64_t& needed, std::uint64_t* slots) noexcept;
+
     Lanes m_lanes{};
     InstructionSet m_set;
 };
