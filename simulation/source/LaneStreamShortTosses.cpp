@@ -23,73 +23,48 @@ constexpr std::size_t laneCount = LaneStream::laneCount;
 // Blocks generated at a time: 16 KB of words, kept in the first-level cache.
 constexpr std::size_t chunkBlocks = 256;
 
-// The operations on Field-bit lanes.
+// A vector of Field-bit lanes.
 template <int Field>
-struct LaneOps {
-    static constexpr std::size_t lanes = 512 / Field;
+using Element =
+    std::conditional_t<Field == 16, std::uint16_t, std::conditional_t<Field == 32, std::uint32_t, std::uint64_t>>;
+template <int Field>
+using LaneVector [[gnu::vector_size(64)]] = Element<Field>;
+template <int Field>
+constexpr std::size_t laneCountOf = 512 / Field;
 
-    [[SIMULATION_AVX512, gnu::always_inline]] static __m512i broadcast(std::uint64_t value) noexcept
-    {
-        if constexpr (Field == 16)
-            return _mm512_set1_epi16(static_cast<short>(value));
-        else if constexpr (Field == 32)
-            return _mm512_set1_epi32(static_cast<int>(value));
-        else
-            return _mm512_set1_epi64(static_cast<long long>(value));
-    }
+// Each lane's count of ones.
+template <int Field>
+[[SIMULATION_AVX512, gnu::always_inline]] inline LaneVector<Field> onesIn(LaneVector<Field> lanes) noexcept
+{
+    const auto& vector = reinterpret_cast<const __m512i&>(lanes);
+    __m512i ones;
+    if constexpr (Field == 16)
+        ones = _mm512_popcnt_epi16(vector);
+    else if constexpr (Field == 32)
+        ones = _mm512_popcnt_epi32(vector);
+    else
+        ones = _mm512_popcnt_epi64(vector);
+    LaneVector<Field> counts;
+    std::memcpy(&counts, &ones, sizeof counts);
+    return counts;
+}
 
-    [[SIMULATION_AVX512, gnu::always_inline]] static __m512i permute(__m512i indexes, __m512i from) noexcept
-    {
-        if constexpr (Field == 16)
-            return _mm512_permutexvar_epi16(indexes, from);
-        else if constexpr (Field == 32)
-            return _mm512_permutexvar_epi32(indexes, from);
-        else
-            return _mm512_permutexvar_epi64(indexes, from);
+// Lane i: lane indexes[i] of `from`. For 16-bit lanes GCC 12 makes of
+// __builtin_shuffle a two-source permutation, which costs more.
+template <int Field>
+[[SIMULATION_AVX512, gnu::always_inline]] inline LaneVector<Field> permuted(LaneVector<Field> from,
+                                                                            LaneVector<Field> indexes) noexcept
+{
+    if constexpr (Field == 16) {
+        const __m512i lanes =
+            _mm512_permutexvar_epi16(reinterpret_cast<const __m512i&>(indexes), reinterpret_cast<const __m512i&>(from));
+        LaneVector<Field> result;
+        std::memcpy(&result, &lanes, sizeof result);
+        return result;
+    } else {
+        return __builtin_shuffle(from, indexes);
     }
-
-    [[SIMULATION_AVX512, gnu::always_inline]] static __m512i shiftRight(__m512i value, __m512i bits) noexcept
-    {
-        if constexpr (Field == 16)
-            return _mm512_srlv_epi16(value, bits);
-        else if constexpr (Field == 32)
-            return _mm512_srlv_epi32(value, bits);
-        else
-            return _mm512_srlv_epi64(value, bits);
-    }
-
-    [[SIMULATION_AVX512, gnu::always_inline]] static __m512i shiftLeft(__m512i value, __m512i bits) noexcept
-    {
-        if constexpr (Field == 16)
-            return _mm512_sllv_epi16(value, bits);
-        else if constexpr (Field == 32)
-            return _mm512_sllv_epi32(value, bits);
-        else
-            return _mm512_sllv_epi64(value, bits);
-    }
-
-    [[SIMULATION_AVX512, gnu::always_inline]] static __m512i ones(__m512i value) noexcept
-    {
-        if constexpr (Field == 16)
-            return _mm512_popcnt_epi16(value);
-        else if constexpr (Field == 32)
-            return _mm512_popcnt_epi32(value);
-        else
-            return _mm512_popcnt_epi64(value);
-    }
-
-    // The first `count` lanes of value, the rest zero.
-    [[SIMULATION_AVX512, gnu::always_inline]] static __m512i first(std::size_t count, __m512i value) noexcept
-    {
-        const std::uint64_t kept = (std::uint64_t{1} << count) - 1;
-        if constexpr (Field == 16)
-            return _mm512_maskz_mov_epi16(static_cast<__mmask32>(kept), value);
-        else if constexpr (Field == 32)
-            return _mm512_maskz_mov_epi32(static_cast<__mmask16>(kept), value);
-        else
-            return _mm512_maskz_mov_epi64(static_cast<__mmask8>(kept), value);
-    }
-};
+}
 
 // Cuts tosses out of words: lane e of a cut at bit p holds the toss at bits
 // [p + e·coins, p + (e + 1)·coins). A cut loads the 64 bytes from p's byte
@@ -100,60 +75,49 @@ struct LaneOps {
 // share that bit and one Cut.
 template <int Field>
 struct Cut {
-    using Ops = LaneOps<Field>;
+    using Lanes = LaneVector<Field>;
 
-    __m512i low;   // the element holding a toss's first bit
-    __m512i high;  // the element after it
-    __m512i right; // the first bit's place in its element
-    __m512i left;  // Field less that
-    __m512i coinBits;
+    Lanes low;   // the element holding a toss's first bit
+    Lanes high;  // the element after it
+    Lanes right; // the first bit's place in its element
+    Lanes left;  // Field - 1 less that: the next element's shift, less one
+    Lanes coinBits;
 
-    // The first `count` tosses from bit `position` of `words`, each as the
-    // bit of its head count in its lane; lanes past them are zero.
-    [[SIMULATION_AVX512, gnu::always_inline]] __m512i headBits(const std::uint64_t* words, std::uint64_t position,
-                                                               std::size_t count = Ops::lanes) const noexcept
+    // The tosses from bit `position` of `words`, each as the bit of its head
+    // count in its lane.
+    [[SIMULATION_AVX512, gnu::always_inline]] Lanes headBits(const std::uint64_t* words,
+                                                             std::uint64_t position) const noexcept
     {
-        const __m512i bytes = _mm512_loadu_si512(reinterpret_cast<const unsigned char*>(words) + position / 8);
-        const __m512i toss = _mm512_and_si512(_mm512_or_si512(Ops::shiftRight(Ops::permute(low, bytes), right),
-                                                              Ops::shiftLeft(Ops::permute(high, bytes), left)),
-                                              coinBits);
-        return Ops::first(count, Ops::shiftLeft(Ops::broadcast(1), Ops::ones(toss)));
+        Lanes bytes;
+        std::memcpy(&bytes, reinterpret_cast<const unsigned char*>(words) + position / 8, sizeof bytes);
+        const Lanes toss =
+            ((permuted<Field>(bytes, low) >> right) | (permuted<Field>(bytes, high) << 1 << left)) & coinBits;
+        return (Lanes{} + 1) << onesIn<Field>(toss);
     }
 };
 
 // The cuts for tosses of a number of coins, for each bit within a byte.
 template <int Field>
 class TossCutter {
-    using Ops = LaneOps<Field>;
-
 public:
     [[SIMULATION_AVX512]] explicit TossCutter(std::uint64_t coins) noexcept
     {
-        using Element = std::conditional_t<Field == 16, std::uint16_t,
-                                           std::conditional_t<Field == 32, std::uint32_t, std::uint64_t>>;
-        const __m512i coinBits = Ops::broadcast((std::uint64_t{1} << coins) - 1);
         for (std::size_t bit = 0; bit < 8; ++bit) {
-            alignas(64) std::array<Element, Ops::lanes> low{}, high{}, right{}, left{};
-            for (std::size_t lane = 0; lane < Ops::lanes; ++lane) {
+            Cut<Field>& cut = m_atBit[bit];
+            for (std::size_t lane = 0; lane < laneCountOf<Field>; ++lane) {
                 const std::size_t start = bit + lane * coins;
-                low[lane] = static_cast<Element>(start / Field);
-                high[lane] = static_cast<Element>(start / Field + 1); // beyond the last only when unused
-                right[lane] = static_cast<Element>(start % Field);
-                left[lane] = static_cast<Element>(Field - start % Field); // Field: shifted out whole
+                cut.low[lane] = static_cast<Element<Field>>(start / Field);
+                cut.high[lane] = static_cast<Element<Field>>(start / Field + 1); // beyond the last only when unused
+                cut.right[lane] = static_cast<Element<Field>>(start % Field);
+                cut.left[lane] = static_cast<Element<Field>>(Field - 1 - start % Field);
+                cut.coinBits[lane] = static_cast<Element<Field>>((std::uint64_t{1} << coins) - 1);
             }
-            m_atBit[bit] = {load(low), load(high), load(right), load(left), coinBits};
         }
     }
 
     [[nodiscard]] const Cut<Field>& at(std::uint64_t position) const noexcept { return m_atBit[position % 8]; }
 
 private:
-    template <class Array>
-    [[SIMULATION_AVX512]] static __m512i load(const Array& elements) noexcept
-    {
-        return _mm512_load_si512(elements.data());
-    }
-
     std::array<Cut<Field>, 8> m_atBit;
 };
 
@@ -182,9 +146,9 @@ struct Cuts {
 
     [[SIMULATION_AVX512, gnu::always_inline]] __m512i operator()() noexcept
     {
-        const __m512i bits = cut.headBits(words, position);
+        const LaneVector<Field> bits = cut.headBits(words, position);
         position += cutBits;
-        return bits;
+        return reinterpret_cast<const __m512i&>(bits);
     }
 };
 
@@ -196,15 +160,19 @@ template <int Field>
                                      std::uint64_t* counts) noexcept
 {
     constexpr int groupDepth = 6;
-    constexpr std::size_t lanes = LaneOps<Field>::lanes;
+    constexpr std::size_t lanes = laneCountOf<Field>;
     Cuts<Field> next{cutter.at(position), words, position, lanes * coins};
     std::uint64_t cuts = tosses / lanes;
     for (; cuts >= (1U << groupDepth); cuts -= 1U << groupDepth)
         addCarry<Field>(counters, groupDepth, addVectors<groupDepth>(counters, next), counts);
     for (; cuts > 0; --cuts)
         addCarry<Field>(counters, 0, next(), counts);
-    if (tosses % lanes != 0)
-        addCarry<Field>(counters, 0, next.cut.headBits(words, next.position, tosses % lanes), counts);
+    if (tosses % lanes != 0) {
+        LaneVector<Field> lastBits = next.cut.headBits(words, next.position);
+        for (std::size_t lane = tosses % lanes; lane < lanes; ++lane)
+            lastBits[lane] = 0;
+        addCarry<Field>(counters, 0, reinterpret_cast<const __m512i&>(lastBits), counts);
+    }
 }
 
 template <int Field>
