@@ -1,7 +1,8 @@
 // Tosses per second for a few coin counts: our engine on one core and on
 // every core, the textbook loop and the ceiling (the engine's own generator
 // alone, on its fastest path, making and consuming CoinCount bits per toss)
-// on one core and on every core.
+// on one core and on every core; and for more coin counts, the engine and
+// the ceiling on one core.
 // scripts/bench runs this beside numpy and prints the ratios.
 #include "simulation/CoinTossTally.h"
 #include "simulation/LaneStream.h"
@@ -117,12 +118,25 @@ void forEveryCoinCount(benchmark::internal::Benchmark* benchmark)
         benchmark->Arg(coins);
 }
 
+// One core beside the ceiling also for coin counts between those, one or
+// two for each way the engine counts: whole words (2, 32), tosses cut out of
+// 16-, 32- and 64-bit lanes (3, 7, 15; 17; 33, 63), and tosses longer than a
+// word that end several times a block (65, 100, 511).
+constexpr std::array otherCoinCounts{2, 3, 7, 15, 17, 32, 33, 63, 65, 100, 511};
+
+void forEveryCoinCountAndBetween(benchmark::internal::Benchmark* benchmark)
+{
+    forEveryCoinCount(benchmark);
+    for (const int coins : otherCoinCounts)
+        benchmark->Arg(coins);
+}
+
 // Every rate is in wall-clock time, so that all cores compare with one core
 // as a user waiting for a run would.
-BENCHMARK(engine)->Apply(forEveryCoinCount)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(engine)->Apply(forEveryCoinCountAndBetween)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(engine_all_cores)->Apply(forEveryCoinCount)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(textbook)->Apply(forEachCoinCount)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ceiling)->Apply(forEveryCoinCount)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ceiling)->Apply(forEveryCoinCountAndBetween)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ceiling_all_cores)
     ->Apply(forEveryCoinCount)
     ->Unit(benchmark::kMillisecond)
