@@ -201,8 +201,9 @@ struct HeadBits {
     }
 };
 
-// 2, 4, 8, 16, 32 or 64 coins: each head count's bit of each field gets a counter, added
-// to in bit-sliced planes, so that no table is written while the lanes run.
+// 2, 4, 8, 16, 32 or 64 coins: each head count's bit of each field gets a
+// counter, added to in bit-sliced planes, so that no table is written while
+// the lanes run.
 template <int Field>
 [[SIMULATION_AVX512]] void tallyFieldTossesAvx512(Lanes& lanes, std::size_t blocks, std::uint64_t* slots) noexcept
 {

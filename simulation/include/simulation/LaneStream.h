@@ -47,9 +47,9 @@ public:
     // other than powers of two.
     [[nodiscard]] bool talliesTosses(std::uint64_t coins, bool listed) const noexcept;
 
-    // Tosses counted as they are generated: more than 64 coins with the
-    // words never stored, fewer 16 KB of words at a time. Makes the next
-    // `blocks` blocks;
+    // Tosses of the coin counts talliesTosses takes, counted as they are
+    // generated: more than 64 coins with the words never stored, fewer
+    // coins from 16 KB of words at a time. Makes the next `blocks` blocks;
     // `carried` and `needed` are the heads drawn so far and the bits still to
     // draw (1 ... coins) of the toss under way, before and after. Records the
     // heads of each toss that ends within the blocks, advancing a list's
