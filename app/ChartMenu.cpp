@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 
 #include <algorithm>
@@ -92,7 +94,57 @@ ChartMenu::ChartMenu(platform::HistogramChart& chart)
             command(&ChartMenu::savePicture));
     connect(addItem(QStringLiteral("另存次數表(&E)…"), Qt::CTRL | Qt::SHIFT | Qt::Key_S), &QAction::triggered, this,
             command(&ChartMenu::saveTable));
+    addItem(QString(), QKeySequence())->setSeparator(true);
+    addRunItems();
     showExperiment(std::nullopt);
+}
+
+// W toggles the live plot as T, N and S toggle the overlays: a key of the
+// chart's, which the menu's mnemonics keep while it is open.
+void ChartMenu::addRunItems()
+{
+    m_livePlot = addItem(QStringLiteral("邊丟邊畫(&W)"), QKeySequence());
+    m_livePlot->setCheckable(true);
+    m_chart.installEventFilter(this);
+
+    auto* speed = new QMenu(QStringLiteral("速度(&V)"), &m_chart);
+    m_chart.addAction(speed->menuAction());
+    m_paces = new QActionGroup(this);
+    const std::pair<const char*, int> paces[] = {
+        {"最快(&F)", 0},          {"每秒 1 次(&1)", 1},         {"每秒 10 次(&2)", 10},
+        {"每秒 100 次(&3)", 100}, {"每秒 1,000 次(&4)", 1'000}, {"每秒 10,000 次(&5)", 10'000}};
+    for (const auto& [text, tossesPerSecond] : paces) {
+        QAction* item = speed->addAction(QString::fromUtf8(text));
+        item->setCheckable(true);
+        item->setChecked(tossesPerSecond == 0);
+        item->setData(tossesPerSecond);
+        item->setActionGroup(m_paces);
+    }
+}
+
+bool ChartMenu::livePlot() const
+{
+    return m_livePlot->isChecked();
+}
+
+std::optional<TossPace> ChartMenu::pace() const
+{
+    const int tossesPerSecond = m_paces->checkedAction()->data().toInt();
+    if (tossesPerSecond == 0)
+        return std::nullopt;
+    return TossPace{double(tossesPerSecond)};
+}
+
+bool ChartMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &m_chart && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (key->key() == Qt::Key_W && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            m_livePlot->toggle();
+            return true;
+        }
+    }
+    return false;
 }
 
 // Shortcuts act only while the chart has the focus: Ctrl+C elsewhere copies as it always has.

@@ -2,6 +2,7 @@
 
 #include "CountTable.h"
 #include "LawFigures.h"
+#include "TossPace.h"
 
 #include <QDir>
 #include <QObject>
@@ -10,6 +11,7 @@
 #include <optional>
 
 class QAction;
+class QActionGroup;
 class QKeySequence;
 namespace platform {
 class HistogramChart;
@@ -19,7 +21,8 @@ class HistogramChart;
 // its shortcuts while the chart has the focus: the three overlays, the value
 // axis in counts, shares or decades, restoring the view, copying the chart
 // with its table, or the statistics, and saving the chart as a picture (PNG,
-// SVG, PDF) or its table as CSV. It also
+// SVG, PDF) or its table as CSV; and how runs are shown: live (邊丟邊畫, also
+// the chart's key W) and at which pace (速度). It also
 // gives the chart the descriptions its tooltips and cursor show. The overlays
 // are the user's choice for every plot, made also on the stored points, where
 // they show nothing; copying the statistics needs a plotted experiment.
@@ -32,7 +35,16 @@ public:
     // The experiment the chart's points were plotted from; none for the stored points.
     void showExperiment(std::optional<LawFigures> figures);
 
+    // Whether the chart follows the tally after every start, toss and run, and during runs.
+    [[nodiscard]] bool livePlot() const;
+    // The pace runs keep; none for as fast as the machine goes.
+    [[nodiscard]] std::optional<TossPace> pace() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void addRunItems();
     QAction* addItem(const QString& text, const QKeySequence& shortcut);
     void tableLines(const TableLine& line) const;
     [[nodiscard]] QString suggestedPath(const QString& extension) const;
@@ -43,6 +55,8 @@ private:
 
     platform::HistogramChart& m_chart;
     std::optional<LawFigures> m_figures;
-    QAction* m_copyStatistics = nullptr;     // only an experiment has statistics
+    QAction* m_copyStatistics = nullptr; // only an experiment has statistics
+    QAction* m_livePlot = nullptr;
+    QActionGroup* m_paces = nullptr;         // each item's data: tosses a second, 0 for as fast as can be
     QString m_lastFolder = QDir::homePath(); // where the last file was saved
 };

@@ -2,19 +2,38 @@
 
 #include "ChartMenu.h"
 #include "LawOverlays.h"
+#include "TossRun.h"
 #include "ui_Unit1.h"
 
 #include "platform/AvailableMemory.h"
 #include "platform/ErrorReport.h"
+#include "platform/InputHold.h"
 #include "platform/IntegerText.h"
 #include "platform/LongCommand.h"
 #include "platform/ReturnKeyClick.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <future>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The progress bar moves, and the live plot is asked for a frame, about 60 times a second.
+constexpr auto runTimerInterval = std::chrono::milliseconds(16);
+
+// Live frames come at least this far apart, and further apart where a frame
+// costs more than a tenth of that, so that watching costs the run little.
+constexpr auto shortestFrameInterval = std::chrono::milliseconds(25);
+constexpr int frameIntervalPerFrameCost = 10;
+
+const QColor plotRed(255, 0, 0);
+
+// Paces up to this many tosses a second show each toss's bar marked for a moment.
+constexpr double fastestPaceToFollow = 10;
+constexpr auto raisedBarMarked = std::chrono::milliseconds(500);
 
 // What a chart point costs: its count and its expected count (where the law's is not 0), and a share of each
 // one's index of maxima.
@@ -36,6 +55,8 @@ TForm1::TForm1(QWidget* parent)
     Series1 = &m_ui->Chart1->series();
     m_chartMenu = std::make_unique<ChartMenu>(*m_ui->Chart1);
     move(192, 107); // the layout file gives the size; Qt takes no position from it
+    m_runTimer.setInterval(runTimerInterval);
+    connect(&m_runTimer, &QTimer::timeout, this, &TForm1::showRunProgress);
     bind(m_ui->Button1, &TForm1::Button1Click);
     bind(m_ui->Button2, &TForm1::Button2Click);
     bind(m_ui->Button3, &TForm1::Button3Click);
@@ -44,16 +65,22 @@ TForm1::TForm1(QWidget* parent)
     FormCreate();
 }
 
-// The listing reads the tally, which goes before the controls do.
+// A run still going stops first; the listing reads the tally, which goes before the controls do.
 TForm1::~TForm1()
 {
+    m_run.reset();
     m_ui->Memo1->clear();
 }
 
+// The user's clicks wait during a run; a click made by the program then waits too.
 void TForm1::bind(QPushButton* button, void (TForm1::*handler)())
 {
-    connect(button, &QPushButton::clicked, this,
-            [this, handler] { platform::ErrorReport::run([&] { (this->*handler)(); }); });
+    connect(button, &QPushButton::clicked, this, [this, handler] {
+        if (m_run)
+            m_clickedDuringRun.push_back(handler);
+        else
+            platform::ErrorReport::run([&] { (this->*handler)(); });
+    });
     platform::clickOnReturnKey(*button);
 }
 
@@ -66,12 +93,14 @@ void TForm1::Button1Click()
 {
     m_tally.TossCoins();
     m_ui->Button3->click();
+    plotIfLive();
 }
 
 void TForm1::Button2Click()
 {
     m_tally.start(platform::textToInteger(m_ui->Edit1->text()));
     m_ui->Memo1->clear();
+    plotIfLive();
 }
 
 void TForm1::Button3Click()
@@ -88,37 +117,125 @@ void TForm1::Button4Click()
     // stops here; count - 1 is kept from wrapping for the lowest count.
     m_ui->ProgressBar1->setMax(count > INT_MIN ? count - 1 : INT_MIN);
     m_ui->ProgressBar1->setMin(0);
-    tossShowingProgress(count);
-    m_ui->Button3->click();
+    startRun(count);
 }
 
-void TForm1::tossShowingProgress(std::int32_t count)
+void TForm1::startRun(std::int32_t count)
 {
-    platform::LongCommand command(this);
-    const std::int32_t made = m_tally.tossRepeatedly(count, [&](std::int32_t tossesMade) {
-        if (command.paintDue()) {
-            m_ui->ProgressBar1->setPosition(tossesMade - 1);
-            command.keepResponsive();
-        }
-        return !command.stopRequested();
+    m_run = std::make_unique<TossRun>(m_tally, count, m_chartMenu->pace());
+    m_runInput = std::make_unique<platform::InputHold>(this, m_ui->Chart1);
+    connect(m_runInput.get(), &platform::InputHold::stopAsked, m_run.get(), &TossRun::requestStop);
+    connect(m_run.get(), &TossRun::frameReady, this, &TForm1::showRunFrame);
+    connect(m_run.get(), &TossRun::finished, this, &TForm1::finishRun);
+    m_framePending = m_framesFailed = false;
+    m_raised.reset();
+    m_frameInterval = shortestFrameInterval;
+    m_lastFrame = Clock::now() - m_frameInterval;
+    m_run->start();
+    m_runTimer.start();
+}
+
+void TForm1::showRunProgress()
+{
+    m_ui->ProgressBar1->setPosition(m_run->made() - 1);
+    if (m_chartMenu->livePlot() && !m_framesFailed && !m_framePending &&
+        Clock::now() - m_lastFrame >= m_frameInterval) {
+        m_framePending = true;
+        m_run->requestFrame();
+    }
+}
+
+void TForm1::showRunFrame()
+{
+    m_framePending = false;
+    m_lastFrame = Clock::now();
+    bool failed = true;
+    platform::ErrorReport::run([&] {
+        const auto& counts = m_run->frame().counts;
+        plotAtOnce(counts, raisedBar(counts));
+        failed = false;
     });
-    m_ui->ProgressBar1->setPosition(made - 1);
+    // One report a run: the next frame would most likely fail as this one did.
+    m_framesFailed = failed;
+    m_frameInterval =
+        std::max<Clock::duration>(shortestFrameInterval, (Clock::now() - m_lastFrame) * frameIntervalPerFrameCost);
 }
 
-void TForm1::Button5Click()
+// As a run straight through ends: the bar where the last toss left it, the
+// listing refreshed; then what was clicked and typed meanwhile.
+void TForm1::finishRun()
 {
-    const auto counts = m_tally.Tally();
-    platform::requireMemoryFor(counts.size() * bytesPerPlottedPoint);
+    m_runTimer.stop();
+    const std::int32_t made = m_run->made();
+    m_run.reset();
+    m_ui->ProgressBar1->setPosition(made - 1);
+    if (!m_runInput->closeRequested()) {
+        m_ui->Button3->click();
+        platform::ErrorReport::run([this] { plotIfLive(); });
+        for (const auto handler : std::exchange(m_clickedDuringRun, {}))
+            platform::ErrorReport::run([&] { (this->*handler)(); });
+    }
+    m_runInput.reset();
+    emit runFinished();
+}
+
+void TForm1::plotIfLive()
+{
+    if (m_chartMenu->livePlot())
+        Button5Click();
+}
+
+void TForm1::clearPlot(std::size_t points)
+{
+    platform::requireMemoryFor(points * bytesPerPlottedPoint);
     Series1->clear();
-    // The old bars' law goes with them.
     m_chartMenu->showExperiment(std::nullopt);
     showLawOverlays(*m_ui->Chart1, {});
     // One more than the highest head count, so the last bar stands one unit
     // short of the axis end.
-    m_ui->Chart1->bottomAxis().setMaximum(static_cast<double>(counts.size()));
+    m_ui->Chart1->bottomAxis().setMaximum(static_cast<double>(points));
+}
+
+std::optional<std::size_t> TForm1::raisedBar(std::span<const std::uint64_t> counts)
+{
+    const auto pace = m_chartMenu->pace();
+    if (!pace || pace->tossesPerSecond > fastestPaceToFollow)
+        return std::nullopt;
+    const auto shown = Series1->yValues();
+    if (shown.size() == counts.size()) {
+        const auto raised = std::mismatch(counts.begin(), counts.end(), shown.begin(),
+                                          [](std::uint64_t count, double y) { return double(count) == y; });
+        if (raised.first != counts.end()) {
+            m_raised = std::size_t(raised.first - counts.begin());
+            m_raisedAt = Clock::now();
+        }
+    }
+    if (m_raised && Clock::now() - m_raisedAt < raisedBarMarked)
+        return m_raised;
+    return std::nullopt;
+}
+
+void TForm1::plotAtOnce(std::span<const std::uint64_t> counts, std::optional<std::size_t> marked)
+{
+    clearPlot(counts.size());
+    if (marked) {
+        Series1->appendCounts(counts.first(*marked), plotRed);
+        Series1->addPoint(double(*marked), double(counts[*marked]), QString(), palette().color(QPalette::Highlight));
+        Series1->appendCounts(counts.subspan(*marked + 1), plotRed);
+    } else {
+        Series1->appendCounts(counts, plotRed);
+    }
+    LawOverlays law = lawOverlaysOf(counts);
+    m_chartMenu->showExperiment(law.figures);
+    showLawOverlays(*m_ui->Chart1, std::move(law));
+}
+void TForm1::Button5Click()
+{
+    const auto counts = m_tally.Tally();
+    clearPlot(counts.size());
     // Half a billion points take seconds: the window stays painted meanwhile.
     platform::LongCommand command(this);
-    Series1->appendCounts(counts, QColor(255, 0, 0), [&] {
+    Series1->appendCounts(counts, plotRed, [&] {
         if (command.paintDue())
             command.keepResponsive();
     });

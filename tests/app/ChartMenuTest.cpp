@@ -45,7 +45,10 @@ const QStringList menuItems{"理論分配(&T)",
                             "複製統計量(&A)",
                             "",
                             "另存圖片(&G)…",
-                            "另存次數表(&E)…"};
+                            "另存次數表(&E)…",
+                            "",
+                            "邊丟邊畫(&W)",
+                            "速度(&V)"};
 
 // Runs `open`, which opens the file dialog and waits in it; `answer` is given the dialog, then it is accepted
 // when `answer` says so, else cancelled.
@@ -183,8 +186,8 @@ private slots:
                                                });
         QCOMPARE(texts, menuItems);
         QCOMPARE(shortcuts,
-                 QStringList(
-                     {"", "", "", "", "", "", "", "", "", "", "Ctrl+C", "Ctrl+Shift+C", "", "Ctrl+S", "Ctrl+Shift+S"}));
+                 QStringList({"", "", "", "", "", "", "", "", "", "", "Ctrl+C", "Ctrl+Shift+C", "", "Ctrl+S",
+                              "Ctrl+Shift+S", "", "", ""}));
         QVERIFY(!copyStatisticsEnabled); // the stored points have no statistics
         plot();
         QVERIFY(item("複製統計量(&A)")->isEnabled());

@@ -19,6 +19,7 @@ const QRect memo(16, 120, 137, 265);
 const QPoint startButton(53, 20);
 const QPoint runButton(128, 52);
 const QPoint coinsEdit(228, 18);
+const QPoint tossesEdit(228, 50);
 const QPoint plotButton(128, 84);
 
 // The overlays' colours in a screenshot: the theory line near black, the normal curve dark blue.
@@ -128,6 +129,15 @@ private:
         press(QStringLiteral("ctrl+c"));
         return run(QStringLiteral("xclip"),
                    {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    }
+
+    // The tosses the statistics box states, as copied from the focused chart with Ctrl+Shift+C.
+    qulonglong copiedTosses()
+    {
+        press(QStringLiteral("ctrl+shift+c"));
+        const QString statistics = run(
+            QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        return statistics.section(u'\n', 0, 0).section(u'\t', 1, 1).toULongLong();
     }
 
     // The program's windows on screen: its window, and a menu while one is open.
@@ -276,6 +286,31 @@ private slots:
                                       QStringLiteral("--name"), QStringLiteral("^binomial$")})
                                      .isEmpty(),
                                  10'000);
+    }
+
+    // With 邊丟邊畫 on, the chart grows during a long run, and keeps taking
+    // its keys meanwhile; Esc stops the run.
+    void showsALongRunLive()
+    {
+        typeInto(coinsEdit, QStringLiteral("16"));
+        typeInto(tossesEdit, QStringLiteral("2147483647"));
+        clickAt(chartArea.center());
+        press(QStringLiteral("w"));
+        clickAt(startButton);
+        clickAt(runButton);
+        clickAt(chartArea.center()); // the chart takes its clicks during the run
+        QTest::qWait(1000);
+        const QImage first = screenshotOnceRed(m_window);
+        const qulonglong firstTosses = copiedTosses();
+        QTest::qWait(500);
+        const QImage second = screenshotOnceRed(m_window);
+        const qulonglong secondTosses = copiedTosses();
+        press(QStringLiteral("Escape"));
+        QVERIFY2(!first.isNull() && !second.isNull(), "no screenshot with red bars in the chart");
+        QVERIFY2(first.copy(chartArea) != second.copy(chartArea), "the chart did not change during the run");
+        QVERIFY2(firstTosses > 0 && secondTosses > firstTosses,
+                 qPrintable(QStringLiteral("%1 then %2 tosses").arg(firstTosses).arg(secondTosses)));
+        second.save(QDir::temp().filePath(QStringLiteral("binomial-live.png")));
     }
 };
 

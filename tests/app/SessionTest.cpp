@@ -115,7 +115,7 @@ private:
     void clickExpecting(const char* button, const QString& failure)
     {
         m_reports.clear();
-        control<QPushButton>(button)->click();
+        FormDriver(*m_form).click(button);
         const QStringList expected = failure.isEmpty() ? QStringList() : QStringList{failure};
         QVERIFY2(m_reports == expected,
                  qPrintable(m_where + ": reported " + m_reports.join(u';') + " instead of " + failure));

@@ -62,7 +62,7 @@ struct FieldCase {
     std::size_t longCall; // blocks
 };
 
-class LaneStreamFieldTossesTest : public ::testing::TestWithParam<FieldCase> { };
+class LaneStreamFieldTossesTest : public testing::Avx512OnlyTest<::testing::TestWithParam<FieldCase>> { };
 
 // Each field's counter of its likeliest head count wraps at 2^16: after
 // about 131,000 blocks with 2 coins, 175,000 with 4, 240,000 with 8,
@@ -71,7 +71,6 @@ class LaneStreamFieldTossesTest : public ::testing::TestWithParam<FieldCase> { }
 // before stopped.
 TEST_P(LaneStreamFieldTossesTest, CountsPastTheWrapOfItsBitSlicedCounters)
 {
-    testing::skipUnlessTheProcessorHas(InstructionSet::Avx512);
     const auto [coins, longCall] = GetParam();
     constexpr std::uint64_t seed = 16;
     LaneStream stream(seed, InstructionSet::Avx512);
@@ -98,9 +97,10 @@ INSTANTIATE_TEST_SUITE_P(CoinCountsDividing64, LaneStreamFieldTossesTest,
 // Tosses longer than a block, listed one by one: first over a call long
 // enough that the lanes' counts restart twice within it, then over short
 // calls that must each go on with the toss the one before left unfinished.
-TEST(LaneStreamLongTossesTest, ListsEachTossOverLongAndShortCalls)
+class LaneStreamLongTossesTest : public testing::Avx512OnlyTest<> { };
+
+TEST_F(LaneStreamLongTossesTest, ListsEachTossOverLongAndShortCalls)
 {
-    testing::skipUnlessTheProcessorHas(InstructionSet::Avx512);
     constexpr std::uint64_t seed = 1000;
     constexpr std::uint64_t coins = 1000;
     constexpr std::uint64_t blockBits = 64 * LaneStream::laneCount;
@@ -138,14 +138,13 @@ TEST(LaneStreamLongTossesTest, ListsEachTossOverLongAndShortCalls)
     }
 }
 
-class LaneStreamShortTossesTest : public ::testing::TestWithParam<std::uint64_t> { };
+class LaneStreamShortTossesTest : public testing::Avx512OnlyTest<::testing::TestWithParam<std::uint64_t>> { };
 
 // Tosses of fewer coins than a word's bits straddle words and blocks: each
 // call, shorter or longer than the lanes' chunks of generated words, must
 // finish the toss the one before left unfinished and leave its own.
 TEST_P(LaneStreamShortTossesTest, TalliesEachCallFromWhereTheOneBeforeStopped)
 {
-    testing::skipUnlessTheProcessorHas(InstructionSet::Avx512);
     const std::uint64_t coins = GetParam();
     constexpr std::uint64_t seed = 3;
     LaneStream stream(seed, InstructionSet::Avx512);

@@ -21,6 +21,14 @@ inline void skipUnlessTheProcessorHas(InstructionSet set)
                                   << ", yet isSupported says it is missing";
 }
 
+// Base of tests of the AVX-512 path alone. The skip must come from SetUp: a
+// skip inside a test's body only leaves the helper that made it.
+template <class Base = ::testing::Test>
+class Avx512OnlyTest : public Base {
+protected:
+    void SetUp() override { skipUnlessTheProcessorHas(InstructionSet::Avx512); }
+};
+
 // Base of test suites run once per code path.
 class PerInstructionSetTest : public ::testing::TestWithParam<InstructionSet> {
 protected:

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QWidget>
 
 // A window driven through its controls, found by their names, as a person
@@ -24,10 +25,28 @@ public:
         return control;
     }
 
-    void click(const char* button) const { control<QPushButton>(button)->click(); }
+    // A click on "2.連續丟" returns as its run begins: a person waits for it to end.
+    void click(const char* button) const
+    {
+        control<QPushButton>(button)->click();
+        waitForRunEnd();
+    }
+
+    // Returns once no run is going on, without handing on what came after its end.
+    void waitForRunEnd() const
+    {
+        if (!m_form.property("runInProgress").toBool())
+            return;
+        QSignalSpy ended(&m_form, SIGNAL(runFinished()));
+        if (!ended.wait(runTimeLimitMs))
+            qFatal("a run did not end within %d ms", runTimeLimitMs);
+    }
+
     void type(const char* edit, const QString& text) const { control<QLineEdit>(edit)->setText(text); }
     [[nodiscard]] QString listing() const { return control<QPlainTextEdit>("Memo1")->toPlainText(); }
 
 private:
+    static constexpr int runTimeLimitMs = 600'000;
+
     const QWidget& m_form;
 };

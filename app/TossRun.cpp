@@ -1,0 +1,107 @@
+#include "TossRun.h"
+
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+
+// Between tosses of a slow pace the thread looks at the clock at least this
+// often, so that a clock of a test's own is followed too.
+constexpr auto longestWait = std::chrono::milliseconds(10);
+
+TossRun::Clock realClock()
+{
+    return [begin = std::chrono::steady_clock::now()] { return std::chrono::steady_clock::now() - begin; };
+}
+
+} // namespace
+
+TossRun::TossRun(simulation::CoinTossTally& tally, std::int32_t count, std::optional<TossPace> pace, Clock clock)
+    : m_tally(tally)
+    , m_count(count)
+    , m_pace(pace)
+    , m_clock(clock ? std::move(clock) : realClock())
+{
+}
+
+TossRun::~TossRun()
+{
+    if (m_thread) {
+        requestStop();
+        m_thread->wait();
+    }
+}
+
+void TossRun::start()
+{
+    m_thread.reset(QThread::create([this] { work(); }));
+    connect(m_thread.get(), &QThread::finished, this, &TossRun::finished);
+    m_thread->start();
+}
+
+void TossRun::requestStop() noexcept
+{
+    {
+        const std::lock_guard lock(m_waiting);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+}
+
+void TossRun::requestFrame() noexcept
+{
+    {
+        const std::lock_guard lock(m_waiting);
+        m_frameWanted = true;
+    }
+    m_wake.notify_all();
+}
+
+// The run goes on in stretches: a stretch ends when the window wants a frame
+// or the pace has made the tosses due, and the next takes the stream on from
+// the first bit not drawn.
+void TossRun::work()
+{
+    std::int32_t made = 0;
+    while (made < m_count && !m_stop) {
+        const std::int32_t due = tossesDue();
+        if (due > made) {
+            const std::int32_t before = made;
+            made += m_tally.tossRepeatedly(due - made, [this, before](std::int32_t tossesMade) {
+                m_made.store(before + tossesMade, std::memory_order_relaxed);
+                return !m_stop && !m_frameWanted;
+            });
+            m_made.store(made, std::memory_order_relaxed);
+        } else {
+            waitForNextToss(made);
+        }
+        if (m_frameWanted)
+            publishFrame(made);
+    }
+}
+
+std::int32_t TossRun::tossesDue() const
+{
+    if (!m_pace)
+        return m_count;
+    return static_cast<std::int32_t>(std::min<std::int64_t>(m_pace->tossesDue(m_clock()), m_count));
+}
+
+void TossRun::waitForNextToss(std::int32_t made)
+{
+    const auto untilDue = m_pace->dueTime(made) - m_clock();
+    std::unique_lock lock(m_waiting);
+    m_wake.wait_for(lock, std::clamp<std::chrono::nanoseconds>(untilDue, {}, longestWait),
+                    [this] { return m_stop || m_frameWanted; });
+}
+
+// Between stretches no worker touches the tally: its slots are whole tosses.
+void TossRun::publishFrame(std::int32_t made)
+{
+    const auto counts = m_tally.Tally();
+    m_frame.counts.assign(counts.begin(), counts.end());
+    m_frame.made = made;
+    m_frameWanted = false;
+    emit frameReady();
+}

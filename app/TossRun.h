@@ -1,0 +1,80 @@
+#pragma once
+
+#include "TossPace.h"
+
+#include "simulation/CoinTossTally.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class QThread;
+
+// A run of tosses on a thread of its own, so that the window's thread goes on
+// painting and taking input: as fast as the machine allows, or at a pace. The
+// tally belongs to the run until it has finished; meanwhile the window reads
+// the tosses made and, when it asks for one, a frame: the counts after whole
+// tosses. Stopped or not, paced or not, framed or not, the tosses counted are
+// the run's first ones, drawn from the stream as a run straight through draws
+// them, so a seed gives the same tally.
+class TossRun : public QObject {
+    Q_OBJECT
+
+public:
+    // Time since the run began; tests give a clock of their own.
+    using Clock = std::function<std::chrono::nanoseconds()>;
+
+    // The tally after `made` whole tosses of the run; `counts` holds its slots.
+    struct Frame {
+        std::vector<std::uint64_t> counts;
+        std::int32_t made = 0;
+    };
+
+    // `count` > 0 tosses of `tally`, which must outlive the run.
+    TossRun(simulation::CoinTossTally& tally, std::int32_t count, std::optional<TossPace> pace, Clock clock = {});
+    // Stops the run and waits for its thread.
+    ~TossRun() override;
+
+    void start();
+    // The run stops after the toss under way (a few milliseconds at most).
+    void requestStop() noexcept;
+    // A frame comes with frameReady() once the tosses under way are made.
+    void requestFrame() noexcept;
+    // The latest frame, read on the window's thread between frameReady() and
+    // the next requestFrame().
+    [[nodiscard]] const Frame& frame() const noexcept { return m_frame; }
+
+    // Tosses made so far; once finished(), all of them, every one counted.
+    [[nodiscard]] std::int32_t made() const noexcept { return m_made.load(std::memory_order_relaxed); }
+
+signals:
+    void frameReady();
+    // The thread has ended: the tally is the window's again.
+    void finished();
+
+private:
+    void work();
+    [[nodiscard]] std::int32_t tossesDue() const;
+    void waitForNextToss(std::int32_t made);
+    void publishFrame(std::int32_t made);
+
+    simulation::CoinTossTally& m_tally;
+    const std::int32_t m_count;
+    const std::optional<TossPace> m_pace;
+    const Clock m_clock;
+    std::unique_ptr<QThread> m_thread;
+    std::atomic<std::int32_t> m_made{0};
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_frameWanted{false};
+    std::mutex m_waiting; // for the pace's waits, which a stop or a frame ends
+    std::condition_variable m_wake;
+    Frame m_frame;
+};

@@ -1,0 +1,178 @@
+// Runs a class can watch: the chart following the tally live, runs at a pace,
+// and the chart answering while a run goes on.
+#include "Unit1.h"
+
+#include "CountListing.h"
+#include "FormDriver.h"
+#include "chart/HistogramChart.h"
+#include "platform/ErrorReport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+using platform::ErrorReport;
+using platform::HistogramChart;
+
+namespace {
+
+// The toss count the statistics box states: "投擲次數 1,000".
+qulonglong statedTosses(const HistogramChart& chart)
+{
+    const QStringList box = chart.textBox();
+    if (box.isEmpty())
+        return 0;
+    QString digits = box.first();
+    digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    return digits.toULongLong();
+}
+
+} // namespace
+
+class LiveRunTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm1> m_form;
+    QStringList m_reports;
+    ErrorReport::Sink m_previousSink;
+
+    [[nodiscard]] FormDriver window() const { return FormDriver(*m_form); }
+    [[nodiscard]] HistogramChart& chart() const { return *window().control<HistogramChart>("Chart1"); }
+
+    void startWith(const QString& coins)
+    {
+        window().type("Edit1", coins);
+        window().click("Button2");
+    }
+
+    // The chart's own key, given to the window as the window system gives it.
+    void pressOnChart(Qt::Key key)
+    {
+        chart().setFocus();
+        QTest::keyClick(m_form->windowHandle(), key);
+    }
+
+    // Clicks "2.連續丟" for `tosses`, calls `during` every 40 ms until it returns
+    // false, then presses Esc, and waits for the run's end.
+    void runWatching(const QString& tosses, const std::function<bool()>& during)
+    {
+        window().type("Edit2", tosses);
+        QTimer watch;
+        watch.setInterval(40);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (!during()) {
+                watch.stop();
+                QTest::keyClick(m_form->windowHandle(), Qt::Key_Escape);
+            }
+        });
+        watch.start();
+        window().click("Button4");
+    }
+
+private slots:
+    void init()
+    {
+        m_reports.clear();
+        m_previousSink = ErrorReport::setSink([this](const QString&, const QString& text) { m_reports << text; });
+        m_form = std::make_unique<TForm1>();
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    }
+
+    void cleanup()
+    {
+        m_form.reset();
+        ErrorReport::setSink(m_previousSink);
+        QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join(u';')));
+    }
+
+    // Off at start-up: a run leaves the stored points as they are.
+    void chartStaysUntilPlottedWhenNotLive()
+    {
+        const std::vector<double> stored(chart().series().yValues().begin(), chart().series().yValues().end());
+        startWith("16");
+        window().type("Edit2", "1000");
+        window().click("Button4");
+        window().click("Button1");
+        QCOMPARE(std::vector<double>(chart().series().yValues().begin(), chart().series().yValues().end()), stored);
+    }
+
+    // Every frame is whole tosses: the bars add up to the tosses the box
+    // states, and the box's count grows as the run goes on.
+    void liveFramesFollowTheRunInWholeTosses()
+    {
+        pressOnChart(Qt::Key_W);
+        startWith("16");
+        QCOMPARE(chart().series().count(), std::size_t(17));
+        QCOMPARE(chart().series().totalY(), 0.0);
+        std::vector<qulonglong> stated;
+        runWatching(QStringLiteral("2147483647"), [&] {
+            stated.push_back(statedTosses(chart()));
+            if (chart().series().totalY() != double(stated.back()))
+                qFatal("a frame's bars add up to %g, its box says %llu", chart().series().totalY(), stated.back());
+            return stated.size() < 6;
+        });
+        QVERIFY(stated.back() > stated.front());
+        const auto listed = countsOf(window().listing());
+        QCOMPARE(chart().series().totalY(), double(sum(listed)));
+        QCOMPARE(statedTosses(chart()), sum(listed));
+        window().click("Button1");
+        QCOMPARE(statedTosses(chart()), sum(listed) + 1);
+    }
+
+    // The chart's keys act during a run; Esc still stops it.
+    void chartKeysActDuringARun()
+    {
+        startWith("1000");
+        bool sawTheoryDuringRun = false;
+        runWatching(QStringLiteral("2147483647"), [&] {
+            if (!chart().overlayVisible(HistogramChart::Overlay::Theory)) {
+                pressOnChart(Qt::Key_T);
+                return true;
+            }
+            sawTheoryDuringRun = m_form->runInProgress();
+            return false;
+        });
+        QVERIFY(sawTheoryDuringRun);
+        QVERIFY(!m_form->runInProgress());
+    }
+
+    // At 10 tosses a second a run of 1000 makes a few tosses in the first
+    // few tenths of a second, each toss's bar marked for a moment, then
+    // stops on Esc with them counted and every bar red again.
+    void pacedRunSpreadsItsTossesAndMarksEach()
+    {
+        chart().actions().last()->menu()->actions().at(2)->trigger(); // 每秒 10 次
+        pressOnChart(Qt::Key_W);
+        startWith("16");
+        const QColor marked = m_form->palette().color(QPalette::Highlight);
+        const auto markedBars = [&] {
+            int bars = 0;
+            for (std::size_t point = 0; point < chart().series().count(); ++point)
+                bars += chart().series().color(point) == marked ? 1 : 0;
+            return bars;
+        };
+        int watched = 0;
+        int framesWithAMark = 0;
+        runWatching(QStringLiteral("1000"), [&] {
+            const int bars = markedBars();
+            if (bars > 1)
+                qFatal("%d bars marked at once", bars);
+            framesWithAMark += bars;
+            return ++watched < 8;
+        });
+        QVERIFY(framesWithAMark > 0);
+        QCOMPARE(markedBars(), 0);
+        const qulonglong made = sum(countsOf(window().listing()));
+        QVERIFY2(made >= 1 && made <= 10, qPrintable(QString::number(made)));
+        QCOMPARE(statedTosses(chart()), made);
+    }
+};
+
+QTEST_MAIN(LiveRunTest)
+#include "LiveRunTest.moc"
