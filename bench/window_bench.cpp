@@ -1,7 +1,8 @@
 // The window's commands at scale, driven through its buttons as a user would:
 // the longest run beside the tally's own time for it, the listing of many
 // slots and the scrolling of the largest, and the plot of many slots up to
-// its first frame, with the law's overlays, and a bar's tooltip.
+// its first frame, with the law's overlays, and a bar's tooltip; and a run
+// watched live beside the same run unwatched.
 #include "Unit1.h"
 
 #include "FormDriver.h"
@@ -15,6 +16,7 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QScrollBar>
+#include <QTest>
 
 #include <chrono>
 #include <climits>
@@ -67,6 +69,67 @@ void longestRunAgainstTheTally(benchmark::State& state)
     state.counters["tally_s"] = tallySeconds / double(state.iterations());
     state.counters["window_s"] = windowSeconds / double(state.iterations());
     state.counters["window_per_tally"] = windowSeconds / tallySeconds;
+}
+
+// Times the chart's frames: the longest gap between two paints of it.
+class FrameGaps : public QObject {
+public:
+    explicit FrameGaps(QWidget& chart) { chart.installEventFilter(this); }
+
+    [[nodiscard]] double longestSeconds() const { return std::chrono::duration<double>(m_longest).count(); }
+    [[nodiscard]] int frames() const { return m_frames; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            const auto now = Clock::now();
+            if (m_frames++ > 0)
+                m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        }
+        return false;
+    }
+
+private:
+    Clock::time_point m_last;
+    Clock::duration m_longest{};
+    int m_frames = 0;
+};
+
+// A run through "2.連續丟" with 邊丟邊畫 on, beside the same run with it off,
+// one after the other in each iteration, from the same start each time.
+void liveRunAgainstUnwatched(benchmark::State& state)
+{
+    const auto coins = static_cast<int>(state.range(0));
+    StartedWindow window(coins);
+    window.controls().type("Edit2", QString::number(state.range(1)));
+    auto* chart = window.controls().control<platform::HistogramChart>("Chart1");
+    const auto toggleLive = [&] {
+        chart->setFocus();
+        QTest::keyClick(chart, Qt::Key_W);
+    };
+    double unwatchedSeconds = 0, liveSeconds = 0, longestGap = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        window.controls().click("Button2");
+        unwatchedSeconds += secondsOf([&] { window.controls().click("Button4"); });
+        toggleLive();
+        window.controls().click("Button2");
+        FrameGaps gaps(*chart);
+        const double seconds = secondsOf([&] { window.controls().click("Button4"); });
+        toggleLive();
+        liveSeconds += seconds;
+        longestGap = std::max(longestGap, gaps.longestSeconds());
+        frames += gaps.frames();
+        state.SetIterationTime(seconds);
+    }
+    const auto iterations = double(state.iterations());
+    state.counters["unwatched_s"] = unwatchedSeconds / iterations;
+    state.counters["live_s"] = liveSeconds / iterations;
+    state.counters["live_per_unwatched"] = liveSeconds / unwatchedSeconds;
+    state.counters["longest_frame_gap_ms"] = longestGap * 1000;
+    state.counters["frames"] = frames / iterations;
 }
 
 // Whether a tally of `slotCount` counters fits in the memory left; if not, the
@@ -300,6 +363,14 @@ void toolTip(benchmark::State& state)
 }
 
 BENCHMARK(longestRunAgainstTheTally)->Arg(16)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(liveRunAgainstUnwatched)
+    ->Args({16, INT_MAX})
+    ->Args({1000, 2'000'000})
+    ->Args({1000, INT_MAX})
+    ->Args({1'000'000, 20'000})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kSecond);
 BENCHMARK(listing)
     ->Arg(17)
     ->Arg(2'000)
