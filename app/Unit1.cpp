@@ -149,14 +149,14 @@ void TForm1::showRunFrame()
 {
     m_framePending = false;
     m_lastFrame = Clock::now();
-    bool failed = true;
+    // One report a run: the next frame would most likely fail as this one
+    // did, so none is asked for while the report is open, nor after it.
+    m_framesFailed = true;
     platform::ErrorReport::run([&] {
         const auto& counts = m_run->frame().counts;
         plotAtOnce(counts, raisedBar(counts));
-        failed = false;
+        m_framesFailed = false;
     });
-    // One report a run: the next frame would most likely fail as this one did.
-    m_framesFailed = failed;
     m_frameInterval =
         std::max<Clock::duration>(shortestFrameInterval, (Clock::now() - m_lastFrame) * frameIntervalPerFrameCost);
 }
