@@ -107,8 +107,8 @@ private slots:
     void liveFramesFollowTheRunInWholeTosses()
     {
         pressOnChart(Qt::Key_W);
-        startWith("16");
-        QCOMPARE(chart().series().count(), std::size_t(17));
+        startWith("1000"); // long enough a run on any machine to be watched for a while
+        QCOMPARE(chart().series().count(), std::size_t(1001));
         QCOMPARE(chart().series().totalY(), 0.0);
         std::vector<qulonglong> stated;
         runWatching(QStringLiteral("2147483647"), [&] {

@@ -292,7 +292,8 @@ private slots:
     // its keys meanwhile; Esc stops the run.
     void showsALongRunLive()
     {
-        typeInto(coinsEdit, QStringLiteral("16"));
+        // A run of 1000 coins lasts long enough on any machine: 16 coins may be done within the second.
+        typeInto(coinsEdit, QStringLiteral("1000"));
         typeInto(tossesEdit, QStringLiteral("2147483647"));
         clickAt(chartArea.center());
         press(QStringLiteral("w"));
