@@ -3,10 +3,12 @@
 #include "BarDescription.h"
 #include "CountTable.h"
 #include "SaveDialog.h"
+#include "ShareTable.h"
 #include "StatisticsTable.h"
 
 #include "chart/ChartPicture.h"
 #include "chart/HistogramChart.h"
+#include "chart/ShareChart.h"
 #include "platform/AvailableMemory.h"
 #include "platform/CsvText.h"
 #include "platform/ErrorReport.h"
@@ -49,8 +51,9 @@ struct TableStopped { };
 
 } // namespace
 
-ChartMenu::ChartMenu(platform::HistogramChart& chart)
+ChartMenu::ChartMenu(platform::HistogramChart& chart, platform::ShareChart& shares)
     : m_chart(chart)
+    , m_shareChart(shares)
 {
     // The chart's own keys T, N and S toggle the overlays too; as shortcuts they would take the keys from the
     // menu's mnemonics while it is open.
@@ -96,6 +99,14 @@ ChartMenu::ChartMenu(platform::HistogramChart& chart)
             command(&ChartMenu::saveTable));
     addItem(QString(), QKeySequence())->setSeparator(true);
     addRunItems();
+    m_shareView = addItem(QStringLiteral("大數法則(&B)"), QKeySequence());
+    m_shareView->setCheckable(true);
+    connect(m_shareView, &QAction::toggled, this, &ChartMenu::showShareView);
+    m_shareChart.setTitle(QStringLiteral("大數法則"));
+    m_shareChart.setAxisTitles(QStringLiteral("投擲次數"), QStringLiteral("正面比例"));
+    m_shareChart.addActions(m_chart.actions());
+    m_shareChart.installEventFilter(this);
+    m_shareChart.hide();
     showExperiment(std::nullopt);
 }
 
@@ -122,6 +133,44 @@ void ChartMenu::addRunItems()
     }
 }
 
+void ChartMenu::showShares(std::vector<ShareHistory::Point> points, std::int32_t coins)
+{
+    m_shares = std::move(points);
+    m_shareCoins = coins;
+    std::vector<QPointF> line;
+    line.reserve(m_shares.size());
+    for (const auto& [tosses, share] : m_shares)
+        line.emplace_back(double(tosses), share);
+    m_shareChart.setPoints(std::move(line));
+    if (coins > 0)
+        m_shareChart.setReference(lawShare, [coins](double tosses) { return lawBandHalfWidth(coins, tosses); });
+    else
+        m_shareChart.setReference(lawShare, {});
+}
+
+// The two views stand in one place, one shown at a time; the focus goes with them.
+void ChartMenu::showShareView(bool on)
+{
+    QWidget& shown = on ? static_cast<QWidget&>(m_shareChart) : m_chart;
+    QWidget& hidden = on ? static_cast<QWidget&>(m_chart) : m_shareChart;
+    const bool hadFocus = hidden.hasFocus();
+    shown.setGeometry(hidden.geometry());
+    shown.show();
+    hidden.hide();
+    if (hadFocus)
+        shown.setFocus();
+}
+
+bool ChartMenu::shareViewShown() const
+{
+    return m_shareView->isChecked();
+}
+
+QWidget& ChartMenu::shownChart() const
+{
+    return shareViewShown() ? static_cast<QWidget&>(m_shareChart) : m_chart;
+}
+
 bool ChartMenu::livePlot() const
 {
     return m_livePlot->isChecked();
@@ -137,7 +186,7 @@ std::optional<TossPace> ChartMenu::pace() const
 
 bool ChartMenu::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &m_chart && event->type() == QEvent::KeyPress) {
+    if ((watched == &m_chart || watched == &m_shareChart) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<const QKeyEvent*>(event);
         if (key->key() == Qt::Key_W && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             m_livePlot->toggle();
@@ -185,7 +234,9 @@ void ChartMenu::tableLines(const TableLine& line) const
         }
     };
     const platform::HistogramSeries& points = m_chart.series();
-    if (m_figures)
+    if (shareViewShown())
+        shareTableLines(m_shares, m_shareCoins, paced);
+    else if (m_figures)
         countTableLines(points.yValues(), *m_figures, paced);
     else
         pointTableLines(points, paced);
@@ -195,14 +246,15 @@ void ChartMenu::tableLines(const TableLine& line) const
 void ChartMenu::copyChart()
 {
     // The text twice over: as it is made (UTF-8), and as the clipboard holds it (UTF-16).
-    platform::requireMemoryFor((m_chart.series().count() + 1) * 3 * largestTableLine);
+    const std::size_t lines = shareViewShown() ? m_shares.size() : m_chart.series().count();
+    platform::requireMemoryFor((lines + 1) * 3 * largestTableLine);
     auto data = std::make_unique<QMimeData>();
     try {
         data->setText(QString::fromStdString(tabSeparated([this](const TableLine& line) { tableLines(line); })));
     } catch (const TableStopped&) {
         return;
     }
-    data->setImageData(platform::chartImage(m_chart));
+    data->setImageData(platform::chartImage(shownChart()));
     QApplication::clipboard()->setMimeData(data.release());
 }
 
@@ -219,7 +271,8 @@ QString ChartMenu::suggestedPath(const QString& extension) const
                                          .arg(m_figures->coinCount)
                                          .arg(qulonglong(m_figures->moments.tosses))
                                    : QStringLiteral("binomial-points");
-    return QDir(m_lastFolder).filePath(name + QLatin1Char('.') + extension);
+    const QString view = shareViewShown() ? QStringLiteral("-shares") : QString();
+    return QDir(m_lastFolder).filePath(name + view + QLatin1Char('.') + extension);
 }
 
 void ChartMenu::savePicture()
@@ -229,7 +282,7 @@ void ChartMenu::savePicture()
     if (!choice)
         return;
     const platform::PictureFormat format = chosenFormat(*choice);
-    platform::saveFile(choice->path, [&](QIODevice& file) { platform::writeChartPicture(m_chart, format, file); });
+    platform::saveFile(choice->path, [&](QIODevice& file) { platform::writeChartPicture(shownChart(), format, file); });
     m_lastFolder = QFileInfo(choice->path).absolutePath();
 }
 

@@ -2,6 +2,7 @@
 
 #include "CountTable.h"
 #include "LawFigures.h"
+#include "ShareHistory.h"
 #include "TossPace.h"
 
 #include <QDir>
@@ -15,14 +16,18 @@ class QActionGroup;
 class QKeySequence;
 namespace platform {
 class HistogramChart;
-}
+class ShareChart;
+} // namespace platform
 
 // The chart's menu (a right click, the Menu key or Shift+F10 opens it) and
 // its shortcuts while the chart has the focus: the three overlays, the value
 // axis in counts, shares or decades, restoring the view, copying the chart
 // with its table, or the statistics, and saving the chart as a picture (PNG,
 // SVG, PDF) or its table as CSV; and how runs are shown: live (邊丟邊畫, also
-// the chart's key W) and at which pace (速度). It also
+// the chart's key W) and at which pace (速度). It switches the chart to the
+// law-of-large-numbers view (大數法則), the share of heads against the
+// tosses, which has the same menu, and copies and saves whichever view
+// shows. It also
 // gives the chart the descriptions its tooltips and cursor show. The overlays
 // are the user's choice for every plot, made also on the stored points, where
 // they show nothing; copying the statistics needs a plotted experiment.
@@ -30,10 +35,13 @@ class ChartMenu : public QObject {
     Q_OBJECT
 
 public:
-    explicit ChartMenu(platform::HistogramChart& chart);
+    // `shares` is the law-of-large-numbers view, which takes the histogram's place when chosen.
+    ChartMenu(platform::HistogramChart& chart, platform::ShareChart& shares);
 
     // The experiment the chart's points were plotted from; none for the stored points.
     void showExperiment(std::optional<LawFigures> figures);
+    // The history of the share of heads of `coins` coins, for the other view.
+    void showShares(std::vector<ShareHistory::Point> points, std::int32_t coins);
 
     // Whether the chart follows the tally after every start, toss and run, and during runs.
     [[nodiscard]] bool livePlot() const;
@@ -45,6 +53,9 @@ protected:
 
 private:
     void addRunItems();
+    void showShareView(bool on);
+    [[nodiscard]] bool shareViewShown() const;
+    [[nodiscard]] QWidget& shownChart() const;
     QAction* addItem(const QString& text, const QKeySequence& shortcut);
     void tableLines(const TableLine& line) const;
     [[nodiscard]] QString suggestedPath(const QString& extension) const;
@@ -54,9 +65,13 @@ private:
     void saveTable();
 
     platform::HistogramChart& m_chart;
+    platform::ShareChart& m_shareChart;
     std::optional<LawFigures> m_figures;
+    std::vector<ShareHistory::Point> m_shares;
+    std::int32_t m_shareCoins = 0;
     QAction* m_copyStatistics = nullptr; // only an experiment has statistics
     QAction* m_livePlot = nullptr;
+    QAction* m_shareView = nullptr;
     QActionGroup* m_paces = nullptr;         // each item's data: tosses a second, 0 for as fast as can be
     QString m_lastFolder = QDir::homePath(); // where the last file was saved
 };

@@ -1,5 +1,7 @@
 #include "TossRun.h"
 
+#include "platform/AvailableMemory.h"
+
 #include <QThread>
 
 #include <algorithm>
@@ -17,11 +19,13 @@ TossRun::Clock realClock()
 
 } // namespace
 
-TossRun::TossRun(simulation::CoinTossTally& tally, std::int32_t count, std::optional<TossPace> pace, Clock clock)
+TossRun::TossRun(simulation::CoinTossTally& tally, std::int32_t count, std::optional<TossPace> pace,
+                 ShareHistory history, Clock clock)
     : m_tally(tally)
     , m_count(count)
     , m_pace(pace)
     , m_clock(clock ? std::move(clock) : realClock())
+    , m_history(std::move(history))
 {
 }
 
@@ -35,7 +39,14 @@ TossRun::~TossRun()
 
 void TossRun::start()
 {
-    m_thread.reset(QThread::create([this] { work(); }));
+    // No exception may leave the thread: one that stops the run waits for the window.
+    m_thread.reset(QThread::create([this] {
+        try {
+            work();
+        } catch (const std::exception&) {
+            m_failure = std::current_exception();
+        }
+    }));
     connect(m_thread.get(), &QThread::finished, this, &TossRun::finished);
     m_thread->start();
 }
@@ -68,11 +79,12 @@ void TossRun::work()
         const std::int32_t due = tossesDue();
         if (due > made) {
             const std::int32_t before = made;
-            made += m_tally.tossRepeatedly(due - made, [this, before](std::int32_t tossesMade) {
+            made += m_tally.tossRepeatedly(stretchEnd(made, due) - made, [this, before](std::int32_t tossesMade) {
                 m_made.store(before + tossesMade, std::memory_order_relaxed);
                 return !m_stop && !m_frameWanted;
             });
             m_made.store(made, std::memory_order_relaxed);
+            m_history.follow(std::uint64_t(made - before), m_tally.Tally());
         } else {
             waitForNextToss(made);
         }
@@ -88,6 +100,12 @@ std::int32_t TossRun::tossesDue() const
     return static_cast<std::int32_t>(std::min<std::int64_t>(m_pace->tossesDue(m_clock()), m_count));
 }
 
+std::int32_t TossRun::stretchEnd(std::int32_t made, std::int32_t due) const
+{
+    const std::uint64_t untilPoint = m_history.nextPoint() - m_history.tosses();
+    return untilPoint < std::uint64_t(due - made) ? made + std::int32_t(untilPoint) : due;
+}
+
 void TossRun::waitForNextToss(std::int32_t made)
 {
     const auto untilDue = m_pace->dueTime(made) - m_clock();
@@ -97,10 +115,21 @@ void TossRun::waitForNextToss(std::int32_t made)
 }
 
 // Between stretches no worker touches the tally: its slots are whole tosses.
+// The copy is made only where the memory left allows it; the run goes on
+// either way.
 void TossRun::publishFrame(std::int32_t made)
 {
     const auto counts = m_tally.Tally();
-    m_frame.counts.assign(counts.begin(), counts.end());
+    try {
+        if (m_frame.counts.capacity() < counts.size())
+            platform::requireMemoryFor(counts.size_bytes());
+        m_frame.counts.assign(counts.begin(), counts.end());
+        m_frame.shares.assign(m_history.points().begin(), m_history.points().end());
+        m_frame.fits = true;
+    } catch (const std::bad_alloc&) {
+        m_frame = Frame{};
+        m_frame.fits = false;
+    }
     m_frame.made = made;
     m_frameWanted = false;
     emit frameReady();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ShareHistory.h"
 #include "TossPace.h"
 
 #include "simulation/CoinTossTally.h"
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -32,14 +34,21 @@ public:
     // Time since the run began; tests give a clock of their own.
     using Clock = std::function<std::chrono::nanoseconds()>;
 
-    // The tally after `made` whole tosses of the run; `counts` holds its slots.
+    // The tally after `made` whole tosses of the run; `counts` holds its
+    // slots, `shares` the history of the share of heads up to then. A frame
+    // that did not fit in the memory left has `fits` false and nothing else.
     struct Frame {
         std::vector<std::uint64_t> counts;
+        std::vector<ShareHistory::Point> shares;
         std::int32_t made = 0;
+        bool fits = true;
     };
 
-    // `count` > 0 tosses of `tally`, which must outlive the run.
-    TossRun(simulation::CoinTossTally& tally, std::int32_t count, std::optional<TossPace> pace, Clock clock = {});
+    // `count` > 0 tosses of `tally`, which must outlive the run. The run
+    // goes on with `history`, the tally's up to the run, stopping where its
+    // next point is due.
+    TossRun(simulation::CoinTossTally& tally, std::int32_t count, std::optional<TossPace> pace,
+            ShareHistory history = ShareHistory(), Clock clock = {});
     // Stops the run and waits for its thread.
     ~TossRun() override;
 
@@ -54,6 +63,11 @@ public:
 
     // Tosses made so far; once finished(), all of them, every one counted.
     [[nodiscard]] std::int32_t made() const noexcept { return m_made.load(std::memory_order_relaxed); }
+    // Once finished(): the history with the run's points.
+    [[nodiscard]] ShareHistory takeHistory() noexcept { return std::move(m_history); }
+    // Once finished(): the failure that stopped the run early, if any; the
+    // tosses made before it are counted, as after a stop.
+    [[nodiscard]] std::exception_ptr failure() const noexcept { return m_failure; }
 
 signals:
     void frameReady();
@@ -63,6 +77,9 @@ signals:
 private:
     void work();
     [[nodiscard]] std::int32_t tossesDue() const;
+    // Where the next stretch ends: at the tosses due, or before them where the history's next point is.
+    [[nodiscard]] std::int32_t stretchEnd(std::int32_t made, std::int32_t due) const;
+
     void waitForNextToss(std::int32_t made);
     void publishFrame(std::int32_t made);
 
@@ -70,6 +87,7 @@ private:
     const std::int32_t m_count;
     const std::optional<TossPace> m_pace;
     const Clock m_clock;
+    ShareHistory m_history;
     std::unique_ptr<QThread> m_thread;
     std::atomic<std::int32_t> m_made{0};
     std::atomic<bool> m_stop{false};
@@ -77,4 +95,5 @@ private:
     std::mutex m_waiting; // for the pace's waits, which a stop or a frame ends
     std::condition_variable m_wake;
     Frame m_frame;
+    std::exception_ptr m_failure;
 };

@@ -5,6 +5,7 @@
 #include "TossRun.h"
 #include "ui_Unit1.h"
 
+#include "chart/ShareChart.h"
 #include "platform/AvailableMemory.h"
 #include "platform/ErrorReport.h"
 #include "platform/InputHold.h"
@@ -53,7 +54,10 @@ TForm1::TForm1(QWidget* parent)
 {
     m_ui->setupUi(this);
     Series1 = &m_ui->Chart1->series();
-    m_chartMenu = std::make_unique<ChartMenu>(*m_ui->Chart1);
+    m_shareChart = new platform::ShareChart(this);
+    m_shareChart->setObjectName(QStringLiteral("ShareChart1"));
+    m_shareChart->setGeometry(m_ui->Chart1->geometry());
+    m_chartMenu = std::make_unique<ChartMenu>(*m_ui->Chart1, *m_shareChart);
     move(192, 107); // the layout file gives the size; Qt takes no position from it
     m_runTimer.setInterval(runTimerInterval);
     connect(&m_runTimer, &QTimer::timeout, this, &TForm1::showRunProgress);
@@ -92,6 +96,7 @@ void TForm1::FormCreate()
 void TForm1::Button1Click()
 {
     m_tally.TossCoins();
+    m_shares.follow(1, m_tally.Tally());
     m_ui->Button3->click();
     plotIfLive();
 }
@@ -99,6 +104,7 @@ void TForm1::Button1Click()
 void TForm1::Button2Click()
 {
     m_tally.start(platform::textToInteger(m_ui->Edit1->text()));
+    m_shares = ShareHistory(m_tally.CoinCount());
     m_ui->Memo1->clear();
     plotIfLive();
 }
@@ -122,7 +128,7 @@ void TForm1::Button4Click()
 
 void TForm1::startRun(std::int32_t count)
 {
-    m_run = std::make_unique<TossRun>(m_tally, count, m_chartMenu->pace());
+    m_run = std::make_unique<TossRun>(m_tally, count, m_chartMenu->pace(), m_shares);
     m_runInput = std::make_unique<platform::InputHold>(this, m_ui->Chart1);
     connect(m_runInput.get(), &platform::InputHold::stopAsked, m_run.get(), &TossRun::requestStop);
     connect(m_run.get(), &TossRun::frameReady, this, &TForm1::showRunFrame);
@@ -153,8 +159,10 @@ void TForm1::showRunFrame()
     // did, so none is asked for while the report is open, nor after it.
     m_framesFailed = true;
     platform::ErrorReport::run([&] {
-        const auto& counts = m_run->frame().counts;
-        plotAtOnce(counts, raisedBar(counts));
+        const TossRun::Frame& frame = m_run->frame();
+        if (!frame.fits)
+            throw platform::OutOfMemory();
+        plotAtOnce(frame.counts, frame.shares, raisedBar(frame.counts));
         m_framesFailed = false;
     });
     m_frameInterval =
@@ -167,8 +175,12 @@ void TForm1::finishRun()
 {
     m_runTimer.stop();
     const std::int32_t made = m_run->made();
+    const std::exception_ptr failure = m_run->failure();
+    m_shares = m_run->takeHistory();
     m_run.reset();
     m_ui->ProgressBar1->setPosition(made - 1);
+    if (failure)
+        platform::ErrorReport::run([&] { std::rethrow_exception(failure); });
     if (!m_runInput->closeRequested()) {
         m_ui->Button3->click();
         platform::ErrorReport::run([this] { plotIfLive(); });
@@ -215,7 +227,8 @@ std::optional<std::size_t> TForm1::raisedBar(std::span<const std::uint64_t> coun
     return std::nullopt;
 }
 
-void TForm1::plotAtOnce(std::span<const std::uint64_t> counts, std::optional<std::size_t> marked)
+void TForm1::plotAtOnce(std::span<const std::uint64_t> counts, std::span<const ShareHistory::Point> shares,
+                        std::optional<std::size_t> marked)
 {
     clearPlot(counts.size());
     if (marked) {
@@ -225,10 +238,24 @@ void TForm1::plotAtOnce(std::span<const std::uint64_t> counts, std::optional<std
     } else {
         Series1->appendCounts(counts, plotRed);
     }
-    LawOverlays law = lawOverlaysOf(counts);
+    showLaw(lawOverlaysOf(counts), shares);
+}
+
+void TForm1::showLaw(LawOverlays law, std::span<const ShareHistory::Point> shares)
+{
+    std::vector<ShareHistory::Point> points(shares.begin(), shares.end());
+    std::int32_t coins = 0;
+    if (law.figures) {
+        const auto& [tosses, mean, deviation] = law.figures->moments;
+        coins = std::int32_t(law.figures->coinCount);
+        if (mean && coins > 0 && (points.empty() || points.back().tosses < tosses))
+            points.push_back({tosses, *mean / coins});
+    }
+    m_chartMenu->showShares(std::move(points), coins);
     m_chartMenu->showExperiment(law.figures);
     showLawOverlays(*m_ui->Chart1, std::move(law));
 }
+
 void TForm1::Button5Click()
 {
     const auto counts = m_tally.Tally();
@@ -245,7 +272,5 @@ void TForm1::Button5Click()
     auto overlays = std::async(std::launch::async, lawOverlaysOf, counts);
     while (overlays.wait_for(std::chrono::milliseconds(16)) != std::future_status::ready)
         command.keepResponsive();
-    LawOverlays law = overlays.get();
-    m_chartMenu->showExperiment(law.figures);
-    showLawOverlays(*m_ui->Chart1, std::move(law));
+    showLaw(overlays.get(), m_shares.points());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ShareHistory.h"
+
 #include "simulation/CoinTossTally.h"
 
 #include <QTimer>
@@ -12,6 +14,7 @@
 #include <vector>
 
 class ChartMenu;
+struct LawOverlays;
 class TossRun;
 
 class QPushButton;
@@ -21,6 +24,7 @@ class TForm1;
 namespace platform {
 class HistogramSeries;
 class InputHold;
+class ShareChart;
 } // namespace platform
 
 // The main window, Form1: the controls of its layout file (Unit1.ui) in their
@@ -61,7 +65,11 @@ private:
     void finishRun();
     // As "4.繪圖" plots, all at once: for the frames of a live plot. The
     // marked bar, if any, stands in the highlight colour.
-    void plotAtOnce(std::span<const std::uint64_t> counts, std::optional<std::size_t> marked = std::nullopt);
+    void plotAtOnce(std::span<const std::uint64_t> counts, std::span<const ShareHistory::Point> shares,
+                    std::optional<std::size_t> marked = std::nullopt);
+    // The law's figures (or none, for the stored points) to the chart's menu,
+    // and the history of the share of heads, with the plotted tally's own point.
+    void showLaw(LawOverlays law, std::span<const ShareHistory::Point> shares);
     // At a pace slow enough to follow single tosses: the bar the last toss
     // raised, for a moment after it.
     [[nodiscard]] std::optional<std::size_t> raisedBar(std::span<const std::uint64_t> counts);
@@ -73,6 +81,8 @@ private:
     std::unique_ptr<Ui::TForm1> m_ui;             // Button1 ... Chart1, ProgressBar1
     platform::HistogramSeries* Series1 = nullptr; // Chart1's, once the layout is made
     simulation::CoinTossTally m_tally;            // CoinCount and Tally
+    ShareHistory m_shares;                        // the share of heads since the start, at chosen toss counts
+    platform::ShareChart* m_shareChart = nullptr; // the chart's law-of-large-numbers view, in Chart1's place
     std::unique_ptr<ChartMenu> m_chartMenu;       // Chart1's, telling of the plotted tally
 
     // While a run goes on: the run, which owns the tally until it ends, the

@@ -3,6 +3,7 @@
 // slots and the scrolling of the largest, and the plot of many slots up to
 // its first frame, with the law's overlays, and a bar's tooltip; and a run
 // watched live beside the same run unwatched.
+#include "TossRun.h"
 #include "Unit1.h"
 
 #include "FormDriver.h"
@@ -16,6 +17,7 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <chrono>
@@ -130,6 +132,32 @@ void liveRunAgainstUnwatched(benchmark::State& state)
     state.counters["live_per_unwatched"] = liveSeconds / unwatchedSeconds;
     state.counters["longest_frame_gap_ms"] = longestGap * 1000;
     state.counters["frames"] = frames / iterations;
+}
+
+// A run on its thread keeping the history of the share of heads, beside the
+// same run keeping none, one after the other in each iteration.
+void runWithShareHistory(benchmark::State& state)
+{
+    const auto coins = static_cast<std::int32_t>(state.range(0));
+    const auto tosses = static_cast<std::int32_t>(state.range(1));
+    simulation::CoinTossTally tally;
+    const auto secondsOfRun = [&](ShareHistory history) {
+        tally.start(coins);
+        TossRun run(tally, tosses, std::nullopt, std::move(history));
+        QSignalSpy finished(&run, &TossRun::finished);
+        return secondsOf([&] {
+            run.start();
+            (void)finished.wait(600'000);
+        });
+    };
+    double withSeconds = 0, withoutSeconds = 0;
+    for (auto _ : state) {
+        withoutSeconds += secondsOfRun(ShareHistory());
+        const double seconds = secondsOfRun(ShareHistory(coins));
+        withSeconds += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["with_history_per_without"] = withSeconds / withoutSeconds;
 }
 
 // Whether a tally of `slotCount` counters fits in the memory left; if not, the
@@ -370,6 +398,12 @@ BENCHMARK(liveRunAgainstUnwatched)
     ->Args({1'000'000, 20'000})
     ->UseManualTime()
     ->Iterations(3)
+    ->Unit(benchmark::kSecond);
+BENCHMARK(runWithShareHistory)
+    ->Args({16, INT_MAX})
+    ->Args({1000, 100'000'000})
+    ->UseManualTime()
+    ->Iterations(5)
     ->Unit(benchmark::kSecond);
 BENCHMARK(listing)
     ->Arg(17)

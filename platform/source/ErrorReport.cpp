@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <new>
+
 namespace platform {
 namespace {
 
@@ -45,7 +47,11 @@ QString ErrorReport::title()
 void ErrorReport::show(const std::exception& failure)
 {
     const auto* invalidInput = dynamic_cast<const InvalidInput*>(&failure);
-    const QString message = invalidInput ? invalidInput->message() : QString::fromUtf8(failure.what());
+    // Whatever ran out of memory, the user reads the program's own words for it.
+    const bool outOfMemory = dynamic_cast<const std::bad_alloc*>(&failure) != nullptr;
+    const QString message = invalidInput ? invalidInput->message()
+        : outOfMemory                    ? QStringLiteral("Out of memory")
+                                         : QString::fromUtf8(failure.what());
     currentSink()(title(), message + u'.');
 }
 

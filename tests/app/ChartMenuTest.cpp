@@ -48,7 +48,8 @@ const QStringList menuItems{"理論分配(&T)",
                             "另存次數表(&E)…",
                             "",
                             "邊丟邊畫(&W)",
-                            "速度(&V)"};
+                            "速度(&V)",
+                            "大數法則(&B)"};
 
 // Runs `open`, which opens the file dialog and waits in it; `answer` is given the dialog, then it is accepted
 // when `answer` says so, else cancelled.
@@ -187,7 +188,7 @@ private slots:
         QCOMPARE(texts, menuItems);
         QCOMPARE(shortcuts,
                  QStringList({"", "", "", "", "", "", "", "", "", "", "Ctrl+C", "Ctrl+Shift+C", "", "Ctrl+S",
-                              "Ctrl+Shift+S", "", "", ""}));
+                              "Ctrl+Shift+S", "", "", "", ""}));
         QVERIFY(!copyStatisticsEnabled); // the stored points have no statistics
         plot();
         QVERIFY(item("複製統計量(&A)")->isEnabled());

@@ -5,10 +5,12 @@
 #include "CountListing.h"
 #include "FormDriver.h"
 #include "chart/HistogramChart.h"
+#include "chart/ShareChart.h"
 #include "platform/ErrorReport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
@@ -48,6 +50,16 @@ private:
     {
         window().type("Edit1", coins);
         window().click("Button2");
+    }
+
+    [[nodiscard]] QAction* menuItem(const QString& text) const
+    {
+        const auto items = chart().actions();
+        const auto item =
+            std::find_if(items.begin(), items.end(), [&](QAction* action) { return action->text() == text; });
+        if (item == items.end())
+            qFatal("no menu item %s", qPrintable(text));
+        return *item;
     }
 
     // The chart's own key, given to the window as the window system gives it.
@@ -125,6 +137,40 @@ private slots:
         QCOMPARE(statedTosses(chart()), sum(listed) + 1);
     }
 
+    // The law-of-large-numbers view takes the histogram's place, grows with
+    // the live frames, its last point the plotted tosses, and copies its
+    // own picture and table.
+    void lawOfLargeNumbersViewFollowsARun()
+    {
+        auto* shares = window().control<platform::ShareChart>("ShareChart1");
+        QVERIFY(!shares->isVisible());
+        pressOnChart(Qt::Key_W);
+        menuItem(QStringLiteral("大數法則(&B)"))->trigger();
+        QVERIFY(shares->isVisible());
+        QVERIFY(!chart().isVisible());
+        startWith("1000");
+        std::vector<std::size_t> pointCounts;
+        runWatching(QStringLiteral("2147483647"), [&] {
+            pointCounts.push_back(shares->points().size());
+            if (!shares->points().empty() && shares->points().back().x() != double(statedTosses(chart())))
+                qFatal("the view's last point is not the plotted tosses");
+            return pointCounts.size() < 6;
+        });
+        QVERIFY(pointCounts.back() > pointCounts.front());
+        QCOMPARE(shares->points().back().x(), double(sum(countsOf(window().listing()))));
+        QVERIFY(std::is_sorted(shares->points().begin(), shares->points().end(),
+                               [](QPointF a, QPointF b) { return a.x() < b.x(); }));
+        shares->setFocus();
+        QTest::keyClick(shares, Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QApplication::clipboard()->text();
+        QVERIFY(copied.startsWith(QStringLiteral("投擲次數\t正面比例\t理論\t下界\t上界\n1\t")));
+        QCOMPARE(copied.count(u'\n'), qsizetype(shares->points().size() + 1));
+        QVERIFY(!QApplication::clipboard()->image().isNull());
+        menuItem(QStringLiteral("大數法則(&B)"))->trigger();
+        QVERIFY(chart().isVisible());
+        QVERIFY(!shares->isVisible());
+    }
+
     // The chart's keys act during a run; Esc still stops it.
     void chartKeysActDuringARun()
     {
@@ -147,7 +193,7 @@ private slots:
     // stops on Esc with them counted and every bar red again.
     void pacedRunSpreadsItsTossesAndMarksEach()
     {
-        chart().actions().last()->menu()->actions().at(2)->trigger(); // 每秒 10 次
+        menuItem(QStringLiteral("速度(&V)"))->menu()->actions().at(2)->trigger(); // 每秒 10 次
         pressOnChart(Qt::Key_W);
         startWith("16");
         const QColor marked = m_form->palette().color(QPalette::Highlight);

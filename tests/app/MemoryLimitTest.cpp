@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <sys/resource.h>
 
@@ -115,6 +117,37 @@ private slots:
         type("Edit1", "16"); // gives the counters' memory back
         click("Button2");
         QVERIFY(takeReports().isEmpty());
+    }
+
+    // With 邊丟邊畫 on, frames of a tally too large to copy beside itself:
+    // the first failed frame is reported, no other frame is tried, the run
+    // goes on until Esc, and its end's plot is refused as 4.繪圖's would be.
+    void liveFramesThatDoNotFitAreReportedOnceAndTheRunGoesOn()
+    {
+        type("Edit1", "100000000"); // its 800 MB of counters fit; a copy of them would not
+        click("Button2");
+        auto* chart = window().control<platform::HistogramChart>("Chart1");
+        chart->setFocus();
+        QTest::keyClick(chart, Qt::Key_W);
+        type("Edit2", "2147483647");
+        QTimer stopOnReport;
+        stopOnReport.setInterval(20);
+        connect(&stopOnReport, &QTimer::timeout, this, [&] {
+            if (!m_reports.isEmpty()) {
+                stopOnReport.stop();
+                QTest::keyClick(m_form->windowHandle(), Qt::Key_Escape);
+            }
+        });
+        stopOnReport.start();
+        click("Button4");
+        QCOMPARE(takeReports(), (QStringList{"Out of memory.", "Out of memory."}));
+        QTest::keyClick(chart, Qt::Key_W);
+        type("Edit1", "16"); // gives the counters' memory back
+        click("Button2");
+        click("Button1");
+        click("Button5");
+        QVERIFY(takeReports().isEmpty());
+        QCOMPARE(series().count(), std::size_t(17));
     }
 
     // The text of fifty million lines would not fit: copying all of them,

@@ -88,7 +88,8 @@ private slots:
         CoinTossTally tally;
         tally.start(16, seed);
         std::atomic<std::int64_t> nanoseconds{0};
-        TossRun run(tally, 1000, TossPace{10}, [&] { return std::chrono::nanoseconds(nanoseconds.load()); });
+        TossRun run(tally, 1000, TossPace{10}, ShareHistory(),
+                    [&] { return std::chrono::nanoseconds(nanoseconds.load()); });
         int frames = 0; // counted on this thread, as the window counts them
         connect(&run, &TossRun::frameReady, this, [&] { ++frames; });
         QSignalSpy finished(&run, &TossRun::finished);

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <new>
 #include <stdexcept>
 
 using platform::ErrorReport;
@@ -36,6 +37,17 @@ private slots:
         ErrorReport::setSink(previous);
         QCOMPARE(reports, QStringList{"error_report_tests|Range check error."});
         QVERIFY(finished);
+    }
+
+    // However an allocation fails, the report uses the program's own words.
+    void reportsAnyFailedAllocationAsOutOfMemory()
+    {
+        QStringList reports;
+        const auto previous = ErrorReport::setSink([&](const QString&, const QString& text) { reports << text; });
+        ErrorReport::run([] { throw std::bad_alloc(); });
+        ErrorReport::run([] { throw std::bad_array_new_length(); });
+        ErrorReport::setSink(previous);
+        QCOMPARE(reports, (QStringList{"Out of memory.", "Out of memory."}));
     }
 
     void showsAModalErrorBoxWithOneOkButton()

@@ -1,12 +1,11 @@
 #include "chart/ChartPicture.h"
 
-#include "chart/HistogramChart.h"
-
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgGenerator>
+#include <QWidget>
 
 #include <stdexcept>
 
@@ -15,7 +14,7 @@ namespace {
 
 // The chart's own painting, which covers it whole; without its children,
 // which are a drag's rubber band.
-void paintChart(HistogramChart& chart, QPaintDevice& device)
+void paintChart(QWidget& chart, QPaintDevice& device)
 {
     // Its picture would be empty, or no picture at all, depending on the format.
     if (chart.size().isEmpty())
@@ -26,7 +25,7 @@ void paintChart(HistogramChart& chart, QPaintDevice& device)
     chart.render(&painter, QPoint(), QRegion(), {});
 }
 
-void writePng(HistogramChart& chart, QIODevice& device)
+void writePng(QWidget& chart, QIODevice& device)
 {
     QImageWriter writer(&device, "png");
     if (!writer.write(chartImage(chart)))
@@ -35,18 +34,18 @@ void writePng(HistogramChart& chart, QIODevice& device)
 
 // At the chart's own resolution, so that its text takes the room the chart
 // laid out for it.
-void writeSvg(HistogramChart& chart, QIODevice& device)
+void writeSvg(QWidget& chart, QIODevice& device)
 {
     QSvgGenerator generator;
     generator.setOutputDevice(&device);
     generator.setResolution(chart.logicalDpiX());
     generator.setSize(chart.size());
     generator.setViewBox(chart.rect());
-    generator.setTitle(chart.title());
+    generator.setTitle(chart.property("title").toString());
     paintChart(chart, generator);
 }
 
-void writePdf(HistogramChart& chart, QIODevice& device)
+void writePdf(QWidget& chart, QIODevice& device)
 {
     QPdfWriter writer(&device);
     const int resolution = chart.logicalDpiX();
@@ -54,7 +53,7 @@ void writePdf(HistogramChart& chart, QIODevice& device)
     writer.setPageSize(
         QPageSize(QSizeF(chart.size()) * 72.0 / resolution, QPageSize::Point, QString(), QPageSize::ExactMatch));
     writer.setPageMargins(QMarginsF());
-    writer.setTitle(chart.title());
+    writer.setTitle(chart.property("title").toString());
     paintChart(chart, writer);
 }
 
@@ -75,7 +74,7 @@ std::optional<PictureFormat> pictureFormatOf(const QString& fileName)
     return std::nullopt;
 }
 
-QImage chartImage(HistogramChart& chart, qreal scale)
+QImage chartImage(QWidget& chart, qreal scale)
 {
     QImage image(chart.size() * scale, QImage::Format_RGB32);
     image.setDevicePixelRatio(scale);
@@ -84,7 +83,7 @@ QImage chartImage(HistogramChart& chart, qreal scale)
     return image;
 }
 
-void writeChartPicture(HistogramChart& chart, PictureFormat format, QIODevice& device)
+void writeChartPicture(QWidget& chart, PictureFormat format, QIODevice& device)
 {
     switch (format) {
     case PictureFormat::Png: writePng(chart, device); break;

@@ -26,6 +26,7 @@ public:
     // first ".", every character after the first in lower case.
     [[nodiscard]] static QString title();
 
+    // Any failure to allocate reads "Out of memory".
     static void show(const std::exception& failure);
 
     // Runs a command. Its failure is reported here and goes no further: an

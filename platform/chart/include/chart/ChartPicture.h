@@ -7,9 +7,9 @@
 
 class QIODevice;
 
-namespace platform {
+class QWidget;
 
-class HistogramChart;
+namespace platform {
 
 enum class PictureFormat { Png, Svg, Pdf };
 
@@ -17,15 +17,15 @@ enum class PictureFormat { Png, Svg, Pdf };
 // case. None for any other.
 [[nodiscard]] std::optional<PictureFormat> pictureFormatOf(const QString& fileName);
 
-// The chart as it shows, overlays included (not a drag's rubber band),
+// A chart (a widget with a `title` property) as it shows, overlays included (not a drag's rubber band),
 // drawn at `scale` times its size so that it stays sharp.
-[[nodiscard]] QImage chartImage(HistogramChart& chart, qreal scale = 2);
+[[nodiscard]] QImage chartImage(QWidget& chart, qreal scale = 2);
 
 // The chart as it shows, written to `device`: PNG at twice its size; SVG
 // with text as text and bars as shapes, titled with the chart's title, its
 // size as the view box; PDF, one page the chart's size, vector. A picture
 // that cannot be made (of a chart of no size) is refused with
 // std::runtime_error; the device's own failures are the device's to tell.
-void writeChartPicture(HistogramChart& chart, PictureFormat format, QIODevice& device);
+void writeChartPicture(QWidget& chart, PictureFormat format, QIODevice& device);
 
 } // namespace platform

@@ -1,0 +1,15 @@
+#include "ShareTable.h"
+
+#include "NumberText.h"
+
+#include <array>
+
+void shareTableLines(std::span<const ShareHistory::Point> points, std::int32_t coins, const TableLine& line)
+{
+    line(std::array<std::string, 5>{"投擲次數", "正面比例", "理論", "下界", "上界"});
+    for (const auto& [tosses, share] : points) {
+        const double halfWidth = lawBandHalfWidth(coins, double(tosses));
+        line(std::array{exactNumber(tosses), exactNumber(share), exactNumber(lawShare),
+                        exactNumber(lawShare - halfWidth), exactNumber(lawShare + halfWidth)});
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QPointF>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace platform {
+
+// A line of shares (0 to 1, shown in percent) over a logarithmic X axis in
+// decades (1, 10, 10², ...), beside a reference share drawn as a dashed line
+// and a band around it whose half-width depends on X: the share of heads
+// against the tosses, say, beside the law's share and its spread. The X axis
+// reaches the decade above the last point (at least 10). A right click opens
+// a menu of the widget's actions.
+class ShareChart : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString title READ title WRITE setTitle)
+
+public:
+    explicit ShareChart(QWidget* parent = nullptr);
+
+    [[nodiscard]] QString title() const { return m_title; }
+    void setTitle(const QString& title);
+    void setAxisTitles(const QString& bottom, const QString& left);
+
+    // Points at X >= 1 in ascending order of X, their Y finite.
+    void setPoints(std::vector<QPointF> points);
+    [[nodiscard]] std::span<const QPointF> points() const noexcept { return m_points; }
+    // None (an empty function): no reference, no band. It must not throw.
+    void setReference(double share, std::function<double(double x)> bandHalfWidth);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_title;
+    QString m_bottomTitle;
+    QString m_leftTitle;
+    std::vector<QPointF> m_points;
+    double m_reference = 0.5;
+    std::function<double(double)> m_bandHalfWidth;
+};
+
+} // namespace platform
