@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr double pointsPerDecade = 20;
+constexpr double pointsPerDecade = 10;
 
 // Points are worth their cost once the coins tossed since the last one are
 // this many times the slots that summing the heads reads; with up to
@@ -32,7 +32,7 @@ std::uint64_t ShareHistory::nextWanted(std::uint64_t tosses) noexcept
 {
     if (tosses < 10)
         return tosses + 1;
-    // 10^(k/20) rounded up, for the first k that lands past `tosses`.
+    // 10^(k/10) rounded up, for the first k that lands past `tosses`.
     auto step = static_cast<std::uint64_t>(std::floor(std::log10(double(tosses)) * pointsPerDecade));
     for (;; ++step) {
         const double wanted = std::ceil(std::pow(10.0, double(step) / pointsPerDecade));

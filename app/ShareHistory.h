@@ -6,7 +6,7 @@
 
 // The share of heads among all coins tossed since a start, kept at chosen
 // toss counts for the law-of-large-numbers view: each of the first ten, then
-// about twenty a decade, so that it stays a few hundred points whatever the
+// ten a decade, so that it stays a few hundred points whatever the
 // number of tosses. Every point is exact for its toss count: the heads are
 // summed from the tally in integers.
 class ShareHistory {

@@ -8,6 +8,10 @@
 
 namespace {
 
+// A stop of a run shared among workers costs them a millisecond or two: the
+// history's points stop such runs at most once in this long.
+constexpr auto leastBetweenSharedStops = std::chrono::milliseconds(100);
+
 // Between tosses of a slow pace the thread looks at the clock at least this
 // often, so that a clock of a test's own is followed too.
 constexpr auto longestWait = std::chrono::milliseconds(10);
@@ -84,6 +88,10 @@ void TossRun::work()
                 return !m_stop && !m_frameWanted;
             });
             m_made.store(made, std::memory_order_relaxed);
+            const auto now = std::chrono::steady_clock::now();
+            const std::chrono::duration<double> seconds = now - m_stretchEnded;
+            m_tossesPerSecond = double(made - before) / std::max(seconds.count(), 1e-9);
+            m_stretchEnded = now;
             m_history.follow(std::uint64_t(made - before), m_tally.Tally());
         } else {
             waitForNextToss(made);
@@ -102,8 +110,21 @@ std::int32_t TossRun::tossesDue() const
 
 std::int32_t TossRun::stretchEnd(std::int32_t made, std::int32_t due) const
 {
-    const std::uint64_t untilPoint = m_history.nextPoint() - m_history.tosses();
-    return untilPoint < std::uint64_t(due - made) ? made + std::int32_t(untilPoint) : due;
+    std::uint64_t untilPoint = m_history.nextPoint() - m_history.tosses();
+    if (untilPoint >= std::uint64_t(due - made))
+        return due;
+    // A shared run stopped too soon after the last stop goes on to the wanted
+    // count it should reach once the stops are far enough apart; the history
+    // takes its point there.
+    const auto sinceStop = std::chrono::steady_clock::now() - m_stretchEnded;
+    if (m_tally.sharesRunOf(std::int32_t(untilPoint)) && sinceStop < leastBetweenSharedStops) {
+        const std::chrono::duration<double> wait = leastBetweenSharedStops - sinceStop;
+        const auto reached = m_history.tosses() + std::uint64_t(m_tossesPerSecond * wait.count());
+        untilPoint = std::max(ShareHistory::nextWanted(reached), m_history.nextPoint()) - m_history.tosses();
+        if (untilPoint >= std::uint64_t(due - made))
+            return due;
+    }
+    return made + std::int32_t(untilPoint);
 }
 
 void TossRun::waitForNextToss(std::int32_t made)

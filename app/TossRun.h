@@ -88,6 +88,10 @@ private:
     const std::optional<TossPace> m_pace;
     const Clock m_clock;
     ShareHistory m_history;
+    // When the last stretch ended, and how many tosses a second it made, to
+    // keep the stops of shared runs apart.
+    std::chrono::steady_clock::time_point m_stretchEnded = std::chrono::steady_clock::now();
+    double m_tossesPerSecond = 0;
     std::unique_ptr<QThread> m_thread;
     std::atomic<std::int32_t> m_made{0};
     std::atomic<bool> m_stop{false};

@@ -69,11 +69,16 @@ void CoinTossTally::TossCoins() noexcept
         m_counter.toss(m_stream, 1, m_slots.counters());
 }
 
-std::optional<std::int32_t> CoinTossTally::tossShared(std::int32_t count, const Progress& progress) noexcept
+bool CoinTossTally::sharesRunOf(std::int32_t count) const noexcept
 {
     const auto coins = static_cast<std::uint64_t>(m_coinCount);
     const std::uint64_t least = m_sharing.pieceBits != 0 ? m_sharing.pieceBits : leastBitsToShare;
-    if (m_sharing.workers < 2 || static_cast<std::uint64_t>(count) * coins <= least)
+    return m_sharing.workers >= 2 && static_cast<std::uint64_t>(std::max(count, 0)) * coins > least;
+}
+
+std::optional<std::int32_t> CoinTossTally::tossShared(std::int32_t count, const Progress& progress) noexcept
+{
+    if (!sharesRunOf(count))
         return std::nullopt;
     const SharedRun run{m_stream, m_slots.counters(), m_coinCount, count, progress, m_sharing};
     return m_coinCount < leastCoinsToSplit ? tossWholeTossesShared(run) : tossSplitTossesShared(run);

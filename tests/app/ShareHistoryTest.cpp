@@ -10,14 +10,14 @@ class ShareHistoryTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void wantsTheFirstTenThenTwentyADecade()
+    void wantsTheFirstTenThenTenADecade()
     {
         std::vector<std::uint64_t> wanted{0};
         while (wanted.back() < 1000)
             wanted.push_back(ShareHistory::nextWanted(wanted.back()));
         const std::vector<std::uint64_t> firstTwelve(wanted.begin() + 1, wanted.begin() + 13);
-        QCOMPARE(firstTwelve, (std::vector<std::uint64_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13}));
-        QCOMPARE(wanted.size(), std::size_t(1 + 10 + 40)); // 1 ... 10, then 20 a decade up to 1000
+        QCOMPARE(firstTwelve, (std::vector<std::uint64_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 16}));
+        QCOMPARE(wanted.size(), std::size_t(1 + 10 + 20)); // 1 ... 10, then 10 a decade up to 1000
         QCOMPARE(wanted.back(), std::uint64_t(1000));
         QCOMPARE(ShareHistory::nextWanted(UINT64_MAX - 1), UINT64_MAX);
     }
@@ -36,7 +36,7 @@ private slots:
         QVERIFY(finished.wait(60'000));
         const ShareHistory history = run.takeHistory();
         QCOMPARE(history.tosses(), std::uint64_t(20'000));
-        QCOMPARE(history.points().size(), std::size_t(10 + 20 * 3 + 6)); // up to 10, 10^4, then 10^(86/20)
+        QCOMPARE(history.points().size(), std::size_t(10 + 10 * 3 + 3)); // up to 10, 10^4, then 10^(43/10)
         for (const auto& [tosses, share] : history.points()) {
             CoinTossTally alone;
             alone.start(coins, seed);
@@ -56,8 +56,8 @@ private slots:
     {
         QTest::addColumn<int>("coins");
         QTest::addColumn<int>("mostPoints");
-        QTest::newRow("1 coin") << 1 << 10 + 20 * 10;
-        QTest::newRow("100,000 coins") << 100'000 << 10 + 20 * 10;
+        QTest::newRow("1 coin") << 1 << 10 + 10 * 10;
+        QTest::newRow("100,000 coins") << 100'000 << 10 + 10 * 10;
     }
 
     void staysSmallWhateverTheTosses()

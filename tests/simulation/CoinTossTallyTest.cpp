@@ -255,5 +255,17 @@ TEST(CoinTossTallyTest, StoppedRunCountsExactlyTheTossesMade)
     EXPECT_EQ(slotsOf(tally), referenceTally(reference, 16, made, Slots(17)));
 }
 
+// A run is shared once its bits pass a piece, and only with two workers or more.
+TEST(CoinTossTallyTest, SharesRunsLongerThanAPiece)
+{
+    CoinTossTally tally;
+    tally.setSharing({2, 1000});
+    tally.start(16, 1);
+    EXPECT_FALSE(tally.sharesRunOf(62)); // 992 bits
+    EXPECT_TRUE(tally.sharesRunOf(63));  // 1008 bits
+    tally.setSharing({1, 1000});
+    EXPECT_FALSE(tally.sharesRunOf(1'000'000));
+}
+
 } // namespace
 } // namespace simulation

@@ -67,6 +67,10 @@ public:
     // Before the first start the tosses change nothing.
     std::int32_t tossRepeatedly(std::int32_t count, const Progress& progress) noexcept;
 
+    // Whether a run of `count` tosses would be shared among workers: then
+    // stopping it early costs the workers about the last piece each.
+    [[nodiscard]] bool sharesRunOf(std::int32_t count) const noexcept;
+
     [[nodiscard]] std::int32_t CoinCount() const noexcept { return m_coinCount; }
     // Slot k: tosses since the last start with exactly k heads. Empty before
     // the first start.
