@@ -178,16 +178,23 @@ void TForm1::finishRun()
     const std::exception_ptr failure = m_run->failure();
     m_shares = m_run->takeHistory();
     m_run.reset();
+    // This run's hold, released before a click made meanwhile can start another run with a hold of its own.
+    std::unique_ptr<platform::InputHold> held = std::move(m_runInput);
     m_ui->ProgressBar1->setPosition(made - 1);
     if (failure)
         platform::ErrorReport::run([&] { std::rethrow_exception(failure); });
-    if (!m_runInput->closeRequested()) {
+    const bool closing = held->closeRequested();
+    if (!closing) {
         m_ui->Button3->click();
         platform::ErrorReport::run([this] { plotIfLive(); });
-        for (const auto handler : std::exchange(m_clickedDuringRun, {}))
-            platform::ErrorReport::run([&] { (this->*handler)(); });
     }
-    m_runInput.reset();
+    held.reset(); // hands over the input held, or closes the window
+    // One at a time: a click that starts another run leaves the rest waiting for its end.
+    while (!closing && !m_run && !m_clickedDuringRun.empty()) {
+        const auto handler = m_clickedDuringRun.front();
+        m_clickedDuringRun.erase(m_clickedDuringRun.begin());
+        platform::ErrorReport::run([&] { (this->*handler)(); });
+    }
     emit runFinished();
 }
 

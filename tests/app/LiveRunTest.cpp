@@ -7,11 +7,13 @@
 #include "chart/HistogramChart.h"
 #include "chart/ShareChart.h"
 #include "platform/ErrorReport.h"
+#include "platform/ProgressBar.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -169,6 +171,34 @@ private slots:
         menuItem(QStringLiteral("大數法則(&B)"))->trigger();
         QVERIFY(chart().isVisible());
         QVERIFY(!shares->isVisible());
+    }
+
+    // Buttons the program clicks during a run wait for its end, in order: a
+    // toss, then another run, then a toss that waits for that run too.
+    void clicksMadeDuringARunWaitForItsEnd()
+    {
+        startWith("1000");
+        auto* toss = window().control<QPushButton>("Button1");
+        auto* run = window().control<QPushButton>("Button4");
+        bool clicked = false;
+        runWatching(QStringLiteral("2147483647"), [&] {
+            if (!clicked) {
+                toss->click();
+                run->click();
+                toss->click();
+                clicked = true;
+            }
+            return false;
+        });
+        // Now the second run goes on, the last toss waiting: Esc stops it.
+        QVERIFY(m_form->runInProgress());
+        QTest::keyClick(m_form->windowHandle(), Qt::Key_Escape);
+        window().waitForRunEnd();
+        const auto* bar = window().control<platform::ProgressBar>("ProgressBar1");
+        // The listing after the last toss: both runs' tosses and the two single ones.
+        const qulonglong listed = sum(countsOf(window().listing()));
+        QVERIFY(listed >= qulonglong(bar->Position()) + 1 + 2);
+        QVERIFY(!m_form->runInProgress());
     }
 
     // The chart's keys act during a run; Esc still stops it.
