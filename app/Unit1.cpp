@@ -129,7 +129,7 @@ void TForm1::Button4Click()
 void TForm1::startRun(std::int32_t count)
 {
     m_run = std::make_unique<TossRun>(m_tally, count, m_chartMenu->pace(), m_shares);
-    m_runInput = std::make_unique<platform::InputHold>(this, m_ui->Chart1);
+    m_runInput = std::make_unique<platform::InputHold>(this, QList<QWidget*>{m_ui->Chart1, m_shareChart});
     connect(m_runInput.get(), &platform::InputHold::stopAsked, m_run.get(), &TossRun::requestStop);
     connect(m_run.get(), &TossRun::frameReady, this, &TForm1::showRunFrame);
     connect(m_run.get(), &TossRun::finished, this, &TForm1::finishRun);

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -54,10 +55,11 @@ bool isKey(QEvent::Type type)
 
 } // namespace
 
-InputHold::InputHold(QWidget* window, QWidget* view)
+InputHold::InputHold(QWidget* window, const QList<QWidget*>& views)
     : m_window(window)
-    , m_view(view)
 {
+    for (QWidget* view : views)
+        m_views.append(view);
     QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -111,7 +113,7 @@ bool InputHold::eventFilter(QObject* receiver, QEvent* event)
             requestStop();
         return true;
     }
-    if (m_view && (!toWindow || isForView(*event)))
+    if (!m_views.isEmpty() && (!toWindow || isForView(*event)))
         return false;
     hold(receiver, *event);
     return true;
@@ -122,21 +124,27 @@ bool InputHold::isForView(const QEvent& event)
     const QEvent::Type type = event.type();
     if (isKey(type)) {
         const int key = static_cast<const QKeyEvent&>(event).key();
-        const QWidget* focus = QApplication::focusWidget();
-        return key != Qt::Key_Tab && key != Qt::Key_Backtab && focus &&
-            (focus == m_view || m_view->isAncestorOf(focus));
+        return key != Qt::Key_Tab && key != Qt::Key_Backtab && inView(QApplication::focusWidget());
     }
     if (!isMouse(type))
         return false;
     const QPoint position = static_cast<const QSinglePointEvent&>(event).position().toPoint();
-    const QWidget* under = m_window->childAt(position);
-    const bool overView = under && (under == m_view || m_view->isAncestorOf(under));
+    const bool overView = inView(m_window->childAt(position));
     if (type == QEvent::MouseButtonPress && overView)
         m_viewDrag = true;
     const bool forView = overView || m_viewDrag;
     if (type == QEvent::MouseButtonRelease && static_cast<const QMouseEvent&>(event).buttons() == Qt::NoButton)
         m_viewDrag = false;
     return forView;
+}
+
+bool InputHold::inView(const QWidget* widget) const
+{
+    if (!widget)
+        return false;
+    return std::any_of(m_views.begin(), m_views.end(), [widget](const QPointer<QWidget>& view) {
+        return view && (widget == view || view->isAncestorOf(widget));
+    });
 }
 
 // Work may last hours: moves that follow one another keep only the last, so

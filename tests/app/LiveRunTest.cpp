@@ -152,21 +152,33 @@ private slots:
         QVERIFY(!chart().isVisible());
         startWith("1000");
         std::vector<std::size_t> pointCounts;
+        QString copied;
+        std::size_t pointsCopied = 0;
+        bool liveTurnedOffDuringTheRun = false;
         runWatching(QStringLiteral("2147483647"), [&] {
             pointCounts.push_back(shares->points().size());
             if (!shares->points().empty() && shares->points().back().x() != double(statedTosses(chart())))
                 qFatal("the view's last point is not the plotted tosses");
-            return pointCounts.size() < 6;
+            if (pointCounts.size() < 6)
+                return true;
+            // Its keys and its copy work during the run, given as the window system gives them.
+            shares->setFocus();
+            QTest::keyClick(m_form->windowHandle(), Qt::Key_C, Qt::ControlModifier);
+            copied = QApplication::clipboard()->text();
+            pointsCopied = shares->points().size();
+            QTest::keyClick(m_form->windowHandle(), Qt::Key_W);
+            liveTurnedOffDuringTheRun = !menuItem(QStringLiteral("邊丟邊畫(&W)"))->isChecked();
+            return false;
         });
         QVERIFY(pointCounts.back() > pointCounts.front());
+        QVERIFY(liveTurnedOffDuringTheRun);
+        window().click("Button5"); // the run's end was not plotted live
+
         QCOMPARE(shares->points().back().x(), double(sum(countsOf(window().listing()))));
         QVERIFY(std::is_sorted(shares->points().begin(), shares->points().end(),
                                [](QPointF a, QPointF b) { return a.x() < b.x(); }));
-        shares->setFocus();
-        QTest::keyClick(shares, Qt::Key_C, Qt::ControlModifier);
-        const QString copied = QApplication::clipboard()->text();
         QVERIFY(copied.startsWith(QStringLiteral("投擲次數\t正面比例\t理論\t下界\t上界\n1\t")));
-        QCOMPARE(copied.count(u'\n'), qsizetype(shares->points().size() + 1));
+        QCOMPARE(copied.count(u'\n'), qsizetype(pointsCopied + 1));
         QVERIFY(!QApplication::clipboard()->image().isNull());
         menuItem(QStringLiteral("大數法則(&B)"))->trigger();
         QVERIFY(chart().isVisible());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -19,16 +20,16 @@ class HeldInput;
 // work to stop; so does closing the window, which then closes once the hold
 // has ended.
 //
-// A `view` widget of the window may be given: input that only changes what
-// it shows goes to it at once. That is mouse input over it (and the rest of a
-// drag begun there), keys while it has the focus (except Esc and Tab), and
-// input to other windows, such as its menu. Without one, input to every
+// Views of the window may be given: input that only changes what they show
+// goes to them at once. That is mouse input over one (and the rest of a drag
+// begun there), keys while one has the focus (except Esc and Tab), and input
+// to other windows, such as their menus. Without views, input to every
 // window is held.
 class InputHold : public QObject {
     Q_OBJECT
 
 public:
-    explicit InputHold(QWidget* window, QWidget* view = nullptr);
+    explicit InputHold(QWidget* window, const QList<QWidget*>& views = {});
     ~InputHold() override;
 
     [[nodiscard]] bool stopRequested() const noexcept { return m_stopRequested; }
@@ -47,12 +48,13 @@ protected:
 private:
     void hold(QObject* receiver, const QEvent& event);
     [[nodiscard]] bool isForView(const QEvent& event);
+    [[nodiscard]] bool inView(const QWidget* widget) const;
     void requestStop();
 
     QPointer<QWidget> m_window;
-    QPointer<QWidget> m_view;
+    QList<QPointer<QWidget>> m_views;
     std::vector<HeldInput> m_heldInput;
-    bool m_viewDrag = false; // a mouse button went down over the view and is not yet released
+    bool m_viewDrag = false; // a mouse button went down over a view and is not yet released
     bool m_stopRequested = false;
     bool m_closeRequested = false;
 };
