@@ -8,10 +8,7 @@ namespace {
 
 constexpr double pointsPerDecade = 10;
 
-// Points are worth their cost once the coins tossed since the last one are
-// this many times the slots that summing the heads reads; with up to
-// `freeSlots` slots a sum costs microseconds and every wanted point is kept.
-constexpr std::uint64_t coinsPerSlotRead = 64;
+// With up to this many slots a sum costs microseconds: every wanted point is kept.
 constexpr std::uint64_t freeSlots = 1 << 16;
 
 __extension__ using Wide = unsigned __int128;

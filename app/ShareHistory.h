@@ -11,6 +11,12 @@
 // summed from the tally in integers.
 class ShareHistory {
 public:
+    // Points are worth their cost once the coins tossed since the last one
+    // are this many times the slots the sum reads: two cores make about
+    // 5·10^10 coins a second, and adding a slot into the 128-bit sum takes
+    // about a nanosecond, so the sums cost a run under 1%.
+    static constexpr std::uint64_t coinsPerSlotRead = 8192;
+
     struct Point {
         std::uint64_t tosses;
         double share; // heads / (coins · tosses)

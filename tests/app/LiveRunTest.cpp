@@ -153,7 +153,8 @@ private slots:
         startWith("1000");
         std::vector<std::size_t> pointCounts;
         QString copied;
-        std::size_t pointsCopied = 0;
+        std::size_t pointsBeforeCopy = 0;
+        std::size_t pointsAfterCopy = 0;
         bool liveTurnedOffDuringTheRun = false;
         runWatching(QStringLiteral("2147483647"), [&] {
             pointCounts.push_back(shares->points().size());
@@ -163,9 +164,11 @@ private slots:
                 return true;
             // Its keys and its copy work during the run, given as the window system gives them.
             shares->setFocus();
+            // A frame may come while the keys are handled: the copy is of this one or the next.
+            pointsBeforeCopy = shares->points().size();
             QTest::keyClick(m_form->windowHandle(), Qt::Key_C, Qt::ControlModifier);
             copied = QApplication::clipboard()->text();
-            pointsCopied = shares->points().size();
+            pointsAfterCopy = shares->points().size();
             QTest::keyClick(m_form->windowHandle(), Qt::Key_W);
             liveTurnedOffDuringTheRun = !menuItem(QStringLiteral("邊丟邊畫(&W)"))->isChecked();
             return false;
@@ -178,7 +181,8 @@ private slots:
         QVERIFY(std::is_sorted(shares->points().begin(), shares->points().end(),
                                [](QPointF a, QPointF b) { return a.x() < b.x(); }));
         QVERIFY(copied.startsWith(QStringLiteral("投擲次數\t正面比例\t理論\t下界\t上界\n1\t")));
-        QCOMPARE(copied.count(u'\n'), qsizetype(pointsCopied + 1));
+        const auto copiedLines = std::size_t(copied.count(u'\n'));
+        QVERIFY(copiedLines >= pointsBeforeCopy + 1 && copiedLines <= pointsAfterCopy + 1);
         QVERIFY(!QApplication::clipboard()->image().isNull());
         menuItem(QStringLiteral("大數法則(&B)"))->trigger();
         QVERIFY(chart().isVisible());

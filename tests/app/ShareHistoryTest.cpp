@@ -50,7 +50,7 @@ private slots:
 
     // Followed to ten billion tosses, far past the longest run, a history
     // stays a few hundred points; with more slots than a sum reads for
-    // free, a point waits until the coins tossed since the last are 64
+    // free, a point waits until the coins tossed since the last are many
     // times the slots.
     void staysSmallWhateverTheTosses_data()
     {
@@ -68,8 +68,10 @@ private slots:
         // What is summed does not matter here, only where.
         const std::vector<std::uint64_t> tally(std::size_t(coins) + 1);
         std::uint64_t lastPoint = 0;
-        const std::uint64_t leastApart =
-            coins > 1 ? (std::uint64_t(coins + 1) * 64 + std::uint64_t(coins) - 1) / std::uint64_t(coins) : 1;
+        const std::uint64_t leastApart = coins > 1
+            ? (std::uint64_t(coins + 1) * ShareHistory::coinsPerSlotRead + std::uint64_t(coins) - 1) /
+                std::uint64_t(coins)
+            : 1;
         while (history.tosses() < 10'000'000'000) {
             const std::uint64_t next = history.nextPoint();
             QVERIFY(next - lastPoint >= leastApart);
