@@ -237,7 +237,7 @@ void ChartMenu::tableLines(const TableLine& line) const
     if (shareViewShown())
         shareTableLines(m_shares, m_shareCoins, paced);
     else if (m_figures)
-        countTableLines(points.yValues(), *m_figures, paced);
+        countTableLines(points, *m_figures, paced);
     else
         pointTableLines(points, paced);
 }

@@ -27,7 +27,7 @@ inline constexpr std::size_t largestTableLine = 128;
 // exactly; with no tosses the share and the expected count are 0. The counts
 // are the chart's, point k's Y being slot k's count. The law's P(k) are held
 // meanwhile: "Out of memory" when they do not fit.
-void countTableLines(std::span<const double> counts, const LawFigures& figures, const TableLine& line);
+void countTableLines(const platform::HistogramSeries& counts, const LawFigures& figures, const TableLine& line);
 
 // The chart's points as a table, line by line: "X", "Y", then one line a point.
 void pointTableLines(const platform::HistogramSeries& series, const TableLine& line);

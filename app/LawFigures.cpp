@@ -1,6 +1,6 @@
 #include "LawFigures.h"
 
-LawFigures lawFiguresOf(std::span<const std::uint64_t> tally)
+LawFigures lawFiguresOf(statistics::TallyView tally)
 {
     return {std::int64_t(tally.size()) - 1, statistics::sampleMoments(tally), statistics::chiSquareTest(tally)};
 }

@@ -2,10 +2,10 @@
 
 #include "statistics/GoodnessOfFit.h"
 #include "statistics/SampleMoments.h"
+#include "statistics/TallyView.h"
 
 #include <cstdint>
 #include <optional>
-#include <span>
 
 // What a tally (slot k: the tosses that showed k heads, k = 0 ... n; not
 // empty) says beside the binomial law of n coins: the tosses, their mean and
@@ -17,4 +17,4 @@ struct LawFigures {
     std::optional<statistics::ChiSquareTest> chiSquare;
 };
 
-[[nodiscard]] LawFigures lawFiguresOf(std::span<const std::uint64_t> tally);
+[[nodiscard]] LawFigures lawFiguresOf(statistics::TallyView tally);

@@ -9,7 +9,7 @@
 #include <numbers>
 #include <utility>
 
-LawOverlays lawOverlaysOf(std::span<const std::uint64_t> tally)
+LawOverlays lawOverlaysOf(statistics::TallyView tally)
 {
     LawOverlays overlays;
     if (tally.empty())
@@ -26,6 +26,15 @@ LawOverlays lawOverlaysOf(std::span<const std::uint64_t> tally)
     overlays.deviation = law.standardDeviation();
     overlays.curveHeight = double(tosses) / (overlays.deviation * std::sqrt(2 * std::numbers::pi));
     return overlays;
+}
+
+std::uint64_t plotBytes(statistics::TallyView tally)
+{
+    constexpr std::uint64_t bytesPerStoredCount = 9;
+    if (tally.empty())
+        return 0;
+    const statistics::HeadsRange heads = statistics::BinomialLaw(std::int64_t(tally.size()) - 1).nonZeroHeads();
+    return tally.counts().size() * bytesPerStoredCount + std::uint64_t(heads.last - heads.first + 1) * sizeof(double);
 }
 
 void showLawOverlays(platform::HistogramChart& chart, LawOverlays overlays)

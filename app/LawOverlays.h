@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <vector>
 
 namespace platform {
@@ -16,8 +15,7 @@ class HistogramChart;
 // showed k heads), as the chart shows it: the expected counts at X = k
 // (where the law has values), the normal curve of the same mean and spread
 // scaled to the tosses, and the figures of the statistics box. Worked out apart
-// from the chart, so that half a billion slots can be read on another thread
-// while the window paints.
+// from the chart, from the slots that hold counts.
 struct LawOverlays {
     std::vector<double> expectedCounts;
     std::size_t firstHeads = 0;
@@ -28,7 +26,11 @@ struct LawOverlays {
 };
 
 // An empty tally (no experiment) gives nothing to show.
-[[nodiscard]] LawOverlays lawOverlaysOf(std::span<const std::uint64_t> tally);
+[[nodiscard]] LawOverlays lawOverlaysOf(statistics::TallyView tally);
+
+// What a plot of the tally holds: the counts the chart stores, with their
+// index of maxima, and the law's expected counts where they are not 0.
+[[nodiscard]] std::uint64_t plotBytes(statistics::TallyView tally);
 
 // Replaces what the chart shows of the law. Showing the empty overlays
 // first lets a plot free the old values before it makes the new ones.

@@ -1,5 +1,7 @@
 #include "TossRun.h"
 
+#include "CountedTally.h"
+
 #include "platform/AvailableMemory.h"
 
 #include <QThread>
@@ -136,14 +138,17 @@ void TossRun::waitForNextToss(std::int32_t made)
 }
 
 // Between stretches no worker touches the tally: its slots are whole tosses.
-// The copy is made only where the memory left allows it; the run goes on
-// either way.
+// Only the slots that may hold counts are copied, and only where the memory
+// left allows it; the run goes on either way.
 void TossRun::publishFrame(std::int32_t made)
 {
-    const auto counts = m_tally.Tally();
+    const statistics::TallyView tally = countedTally(m_tally);
+    const auto counts = tally.counts();
     try {
         if (m_frame.counts.capacity() < counts.size())
             platform::requireMemoryFor(counts.size_bytes());
+        m_frame.slotCount = tally.size();
+        m_frame.firstSlot = tally.first();
         m_frame.counts.assign(counts.begin(), counts.end());
         m_frame.shares.assign(m_history.points().begin(), m_history.points().end());
         m_frame.fits = true;

@@ -4,6 +4,7 @@
 #include "TossPace.h"
 
 #include "simulation/CoinTossTally.h"
+#include "statistics/TallyView.h"
 
 #include <QObject>
 
@@ -34,14 +35,19 @@ public:
     // Time since the run began; tests give a clock of their own.
     using Clock = std::function<std::chrono::nanoseconds()>;
 
-    // The tally after `made` whole tosses of the run; `counts` holds its
-    // slots, `shares` the history of the share of heads up to then. A frame
-    // that did not fit in the memory left has `fits` false and nothing else.
+    // The tally after `made` whole tosses of the run: `counts` holds its
+    // slots from `firstSlot` on that may hold counts, of `slotCount` in all,
+    // `shares` the history of the share of heads up to then. A frame that
+    // did not fit in the memory left has `fits` false and nothing else.
     struct Frame {
+        std::size_t slotCount = 0;
+        std::size_t firstSlot = 0;
         std::vector<std::uint64_t> counts;
         std::vector<ShareHistory::Point> shares;
         std::int32_t made = 0;
         bool fits = true;
+
+        [[nodiscard]] statistics::TallyView tally() const { return {slotCount, firstSlot, counts}; }
     };
 
     // `count` > 0 tosses of `tally`, which must outlive the run. The run

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "ChartMenu.h"
+#include "CountedTally.h"
 #include "LawOverlays.h"
 #include "TossRun.h"
 #include "ui_Unit1.h"
@@ -10,13 +11,11 @@
 #include "platform/ErrorReport.h"
 #include "platform/InputHold.h"
 #include "platform/IntegerText.h"
-#include "platform/LongCommand.h"
 #include "platform/ReturnKeyClick.h"
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <future>
 
 namespace {
 
@@ -35,10 +34,6 @@ const QColor plotRed(255, 0, 0);
 // Paces up to this many tosses a second show each toss's bar marked for a moment.
 constexpr double fastestPaceToFollow = 10;
 constexpr auto raisedBarMarked = std::chrono::milliseconds(500);
-
-// What a chart point costs: its count and its expected count (where the law's is not 0), and a share of each
-// one's index of maxima.
-constexpr std::uint64_t bytesPerPlottedPoint = 17;
 
 // Line k of the listing: how many tosses showed k heads.
 QString countLine(std::size_t heads, std::uint64_t count)
@@ -162,7 +157,7 @@ void TForm1::showRunFrame()
         const TossRun::Frame& frame = m_run->frame();
         if (!frame.fits)
             throw platform::OutOfMemory();
-        plotAtOnce(frame.counts, frame.shares, raisedBar(frame.counts));
+        plotAtOnce(frame.tally(), frame.shares, raisedBar(frame.tally()));
         m_framesFailed = false;
     });
     m_frameInterval =
@@ -204,29 +199,30 @@ void TForm1::plotIfLive()
         Button5Click();
 }
 
-void TForm1::clearPlot(std::size_t points)
+void TForm1::clearPlot(statistics::TallyView counts)
 {
-    platform::requireMemoryFor(points * bytesPerPlottedPoint);
+    platform::requireMemoryFor(plotBytes(counts));
     Series1->clear();
     m_chartMenu->showExperiment(std::nullopt);
     showLawOverlays(*m_ui->Chart1, {});
     // One more than the highest head count, so the last bar stands one unit
     // short of the axis end.
-    m_ui->Chart1->bottomAxis().setMaximum(static_cast<double>(points));
+    m_ui->Chart1->bottomAxis().setMaximum(static_cast<double>(counts.size()));
 }
 
-std::optional<std::size_t> TForm1::raisedBar(std::span<const std::uint64_t> counts)
+std::optional<std::size_t> TForm1::raisedBar(statistics::TallyView counts)
 {
     const auto pace = m_chartMenu->pace();
     if (!pace || pace->tossesPerSecond > fastestPaceToFollow)
         return std::nullopt;
-    const auto shown = Series1->yValues();
-    if (shown.size() == counts.size()) {
-        const auto raised = std::mismatch(counts.begin(), counts.end(), shown.begin(),
-                                          [](std::uint64_t count, double y) { return double(count) == y; });
-        if (raised.first != counts.end()) {
-            m_raised = std::size_t(raised.first - counts.begin());
-            m_raisedAt = Clock::now();
+    // Only the slots that hold counts can have been raised.
+    if (Series1->count() == counts.size()) {
+        for (std::size_t heads = counts.first(); heads < counts.first() + counts.counts().size(); ++heads) {
+            if (double(counts[heads]) != Series1->y(heads)) {
+                m_raised = heads;
+                m_raisedAt = Clock::now();
+                break;
+            }
         }
     }
     if (m_raised && Clock::now() - m_raisedAt < raisedBarMarked)
@@ -234,16 +230,20 @@ std::optional<std::size_t> TForm1::raisedBar(std::span<const std::uint64_t> coun
     return std::nullopt;
 }
 
-void TForm1::plotAtOnce(std::span<const std::uint64_t> counts, std::span<const ShareHistory::Point> shares,
+void TForm1::plotAtOnce(statistics::TallyView counts, std::span<const ShareHistory::Point> shares,
                         std::optional<std::size_t> marked)
 {
-    clearPlot(counts.size());
-    if (marked) {
-        Series1->appendCounts(counts.first(*marked), plotRed);
-        Series1->addPoint(double(*marked), double(counts[*marked]), QString(), palette().color(QPalette::Highlight));
-        Series1->appendCounts(counts.subspan(*marked + 1), plotRed);
+    clearPlot(counts);
+    const auto stored = counts.counts();
+    const std::size_t zerosAfter = counts.size() - counts.first() - stored.size();
+    // A raised bar holds a count, so it lies among the stored ones.
+    if (marked && *marked - counts.first() < stored.size()) {
+        const std::size_t at = *marked - counts.first();
+        Series1->appendCounts(stored.first(at), plotRed, counts.first());
+        Series1->addPoint(double(*marked), double(stored[at]), QString(), palette().color(QPalette::Highlight));
+        Series1->appendCounts(stored.subspan(at + 1), plotRed, 0, zerosAfter);
     } else {
-        Series1->appendCounts(counts, plotRed);
+        Series1->appendCounts(stored, plotRed, counts.first(), zerosAfter);
     }
     showLaw(lawOverlaysOf(counts), shares);
 }
@@ -265,19 +265,5 @@ void TForm1::showLaw(LawOverlays law, std::span<const ShareHistory::Point> share
 
 void TForm1::Button5Click()
 {
-    const auto counts = m_tally.Tally();
-    clearPlot(counts.size());
-    // Half a billion points take seconds: the window stays painted meanwhile.
-    platform::LongCommand command(this);
-    Series1->appendCounts(counts, plotRed, [&] {
-        if (command.paintDue())
-            command.keepResponsive();
-    });
-    // Reading half a billion slots for the statistics takes seconds: they
-    // are worked out on another thread while the window paints. Input is
-    // held meanwhile, so the tally stays as it is.
-    auto overlays = std::async(std::launch::async, lawOverlaysOf, counts);
-    while (overlays.wait_for(std::chrono::milliseconds(16)) != std::future_status::ready)
-        command.keepResponsive();
-    showLaw(overlays.get(), m_shares.points());
+    plotAtOnce(countedTally(m_tally), m_shares.points());
 }

@@ -3,6 +3,7 @@
 #include "ShareHistory.h"
 
 #include "simulation/CoinTossTally.h"
+#include "statistics/TallyView.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -63,18 +64,19 @@ private:
     void showRunProgress();
     void showRunFrame();
     void finishRun();
-    // As "4.繪圖" plots, all at once: for the frames of a live plot. The
-    // marked bar, if any, stands in the highlight colour.
-    void plotAtOnce(std::span<const std::uint64_t> counts, std::span<const ShareHistory::Point> shares,
+    // As "4.繪圖" plots, from the slots that may hold counts, so that half a
+    // billion slots cost no more than a few thousand. The marked bar, if
+    // any, stands in the highlight colour.
+    void plotAtOnce(statistics::TallyView counts, std::span<const ShareHistory::Point> shares,
                     std::optional<std::size_t> marked = std::nullopt);
     // The law's figures (or none, for the stored points) to the chart's menu,
     // and the history of the share of heads, with the plotted tally's own point.
     void showLaw(LawOverlays law, std::span<const ShareHistory::Point> shares);
     // At a pace slow enough to follow single tosses: the bar the last toss
     // raised, for a moment after it.
-    [[nodiscard]] std::optional<std::size_t> raisedBar(std::span<const std::uint64_t> counts);
+    [[nodiscard]] std::optional<std::size_t> raisedBar(statistics::TallyView counts);
     // The old bars and their law go; the bottom axis ends one past the last head count.
-    void clearPlot(std::size_t points);
+    void clearPlot(statistics::TallyView counts);
     // With the live plot on, the tally as "4.繪圖" would show it.
     void plotIfLive();
 

@@ -396,6 +396,7 @@ BENCHMARK(liveRunAgainstUnwatched)
     ->Args({1000, 2'000'000})
     ->Args({1000, INT_MAX})
     ->Args({1'000'000, 20'000})
+    ->Args({536'870'910, 1'000})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kSecond);

@@ -5,6 +5,7 @@
 #include "simulation/ProcessorCount.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <chrono>
 #include <stdexcept>
@@ -31,6 +32,14 @@ constexpr std::int32_t leastCoinsToSplit = 1 << 16;
 const CoinTossTally::Progress goOnAlways = [](std::int32_t) { return true; };
 
 } // namespace
+
+void CoinTossTally::SlotRange::take(std::size_t slot) noexcept
+{
+    if (first == end)
+        first = slot;
+    first = std::min(first, slot);
+    end = std::max(end, slot + 1);
+}
 
 CoinTossTally::CoinTossTally(InstructionSet set)
     : m_counter(0, set)
@@ -59,6 +68,8 @@ void CoinTossTally::start(std::int32_t coinCount, std::uint64_t seed)
 
     m_slots = std::move(slots);
     m_coinCount = coinCount;
+    // Tosses of fewer coins are counted in ways that do not tell which slots they reach.
+    m_counted = coinCount < leastCoinsToSplit ? SlotRange{0, m_slots.counters().size()} : SlotRange{};
     m_counter = std::move(counter);
     m_stream.reseed(seed);
 }
@@ -66,7 +77,7 @@ void CoinTossTally::start(std::int32_t coinCount, std::uint64_t seed)
 void CoinTossTally::TossCoins() noexcept
 {
     if (started() && !tossShared(1, goOnAlways))
-        m_counter.toss(m_stream, 1, m_slots.counters());
+        tossHere(1);
 }
 
 bool CoinTossTally::sharesRunOf(std::int32_t count) const noexcept
@@ -80,7 +91,7 @@ std::optional<std::int32_t> CoinTossTally::tossShared(std::int32_t count, const 
 {
     if (!sharesRunOf(count))
         return std::nullopt;
-    const SharedRun run{m_stream, m_slots.counters(), m_coinCount, count, progress, m_sharing};
+    const SharedRun run{m_stream, m_slots.counters(), m_counted, m_coinCount, count, progress, m_sharing};
     return m_coinCount < leastCoinsToSplit ? tossWholeTossesShared(run) : tossSplitTossesShared(run);
 }
 
@@ -101,7 +112,7 @@ std::int32_t CoinTossTally::tossRepeatedly(std::int32_t count, const Progress& p
     while (goOn && made < count) {
         const std::int64_t tosses = std::min(chunk, count - made);
         const auto begin = Clock::now();
-        m_counter.toss(m_stream, tosses, m_slots.counters());
+        tossHere(tosses);
         made += tosses;
         // Steer the chunk towards the target time, whatever the coin count
         // and the machine.
@@ -114,6 +125,27 @@ std::int32_t CoinTossTally::tossRepeatedly(std::int32_t count, const Progress& p
     }
     m_counter.flush(m_slots.counters());
     return static_cast<std::int32_t>(made);
+}
+
+void CoinTossTally::tossHere(std::int64_t count) noexcept
+{
+    if (m_coinCount < leastCoinsToSplit) {
+        m_counter.toss(m_stream, count, m_slots.counters());
+        return;
+    }
+    // A toss of this many coins takes tens of microseconds: listing its heads
+    // to note the slot costs nothing beside it.
+    std::array<std::uint64_t, 64> heads{};
+    const auto coins = static_cast<std::uint64_t>(m_coinCount);
+    while (count > 0) {
+        const auto listed = std::min<std::int64_t>(count, std::int64_t(heads.size()));
+        m_stream.listHeads(coins, listed, heads.data());
+        for (std::int64_t toss = 0; toss < listed; ++toss) {
+            ++m_slots.counters()[heads[std::size_t(toss)]];
+            m_counted.take(heads[std::size_t(toss)]);
+        }
+        count -= listed;
+    }
 }
 
 } // namespace simulation

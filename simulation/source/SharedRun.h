@@ -16,6 +16,7 @@ namespace simulation {
 struct SharedRun {
     BitStream& stream;
     std::span<std::uint64_t> slots;
+    CoinTossTally::SlotRange& counted; // widened by the runs that split tosses
     std::int32_t coins;
     std::int32_t count;
     const CoinTossTally::Progress& progress;

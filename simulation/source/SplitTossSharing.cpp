@@ -181,7 +181,8 @@ private:
 };
 
 // Counts the piece's tosses in the slots, from what its workers found.
-void countPiece(const Piece& piece, std::uint64_t coins, std::span<std::uint64_t> slots) noexcept
+void countPiece(const Piece& piece, std::uint64_t coins, std::span<std::uint64_t> slots,
+                CoinTossTally::SlotRange& counted) noexcept
 {
     std::uint64_t onesBefore = 0; // ones of the piece before the part
     std::uint64_t lastEnd = 0;    // ones of the piece before the last toss end
@@ -190,6 +191,7 @@ void countPiece(const Piece& piece, std::uint64_t coins, std::span<std::uint64_t
         for (std::uint64_t end = (part.begin / coins + 1) * coins; end <= part.end; end += coins) {
             const std::uint64_t ones = onesBefore + piece.onesAt[end / coins];
             ++slots[ones - lastEnd];
+            counted.take(ones - lastEnd);
             lastEnd = ones;
         }
         onesBefore += piece.total[p];
@@ -258,7 +260,7 @@ std::optional<std::int32_t> tossSplitTossesShared(const SharedRun& run) noexcept
                 begin = Clock::now();
             }
             const Piece& piece = board->piece(number);
-            countPiece(piece, coins, run.slots);
+            countPiece(piece, coins, run.slots, run.counted);
             made += piece.count;
             // Its place goes to the next piece not yet out.
             if (goOn && tossesPublished < run.count)

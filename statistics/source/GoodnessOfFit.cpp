@@ -5,20 +5,28 @@
 
 #include <boost/math/distributions/chi_squared.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
 namespace statistics {
 
-std::vector<Pool> chiSquarePools(std::span<const std::uint64_t> tally)
+std::vector<Pool> chiSquarePools(TallyView tally)
 {
     if (tally.empty())
         return {};
     const BinomialLaw law(std::int64_t(tally.size()) - 1);
     const std::uint64_t tosses = tossCount(tally);
     const std::int64_t n = law.coinCount();
+    // Only the slots that may hold counts are read.
     const auto observedOver = [&](std::int64_t first, std::int64_t last) {
-        return std::accumulate(tally.begin() + first, tally.begin() + last + 1, std::uint64_t{0});
+        const auto counts = tally.counts();
+        const auto begin = std::size_t(std::max(first, std::int64_t(tally.first())));
+        const auto end = std::min(std::size_t(last + 1), tally.first() + counts.size());
+        if (begin >= end)
+            return std::uint64_t{0};
+        return std::accumulate(counts.begin() + std::ptrdiff_t(begin - tally.first()),
+                               counts.begin() + std::ptrdiff_t(end - tally.first()), std::uint64_t{0});
     };
     // Expectations are computed only where they can differ from 0; elsewhere a pool only sums the observed counts.
     // For huge n that is 40 √n values instead of n, and the pools are the same as one category at a time would give.
@@ -49,7 +57,7 @@ std::vector<Pool> chiSquarePools(std::span<const std::uint64_t> tally)
     return pools;
 }
 
-std::optional<ChiSquareTest> chiSquareTest(std::span<const std::uint64_t> tally)
+std::optional<ChiSquareTest> chiSquareTest(TallyView tally)
 {
     const std::vector<Pool> pools = chiSquarePools(tally);
     if (pools.size() < 2)

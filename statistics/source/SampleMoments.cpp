@@ -23,15 +23,15 @@ std::uint64_t narrowed(UnsignedWide tosses)
 
 } // namespace
 
-std::uint64_t tossCount(std::span<const std::uint64_t> tally)
+std::uint64_t tossCount(TallyView tally)
 {
     UnsignedWide tosses = 0;
-    for (const std::uint64_t count : tally)
+    for (const std::uint64_t count : tally.counts())
         tosses += count;
     return narrowed(tosses);
 }
 
-SampleMoments sampleMoments(std::span<const std::uint64_t> tally)
+SampleMoments sampleMoments(TallyView tally)
 {
     if (tally.size() > std::size_t(BinomialLaw::maxCoinCount) + 1)
         throw std::out_of_range("more slots than coin counts");
@@ -40,8 +40,10 @@ SampleMoments sampleMoments(std::span<const std::uint64_t> tally)
     UnsignedWide wideTosses = 0;
     UnsignedWide sumOfHeads = 0;
     UnsignedWide sumOfSquares = 0;
-    for (std::size_t heads = 0; heads < tally.size(); ++heads) {
-        const std::uint64_t count = tally[heads];
+    const auto counts = tally.counts();
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        const std::uint64_t count = counts[i];
+        const std::size_t heads = tally.first() + i;
         wideTosses += count;
         sumOfHeads += UnsignedWide(count) * heads;
         sumOfSquares += UnsignedWide(count) * (heads * heads);

@@ -10,15 +10,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-std::vector<double> asPlotted(const std::vector<std::uint64_t>& tally)
-{
-    return {tally.begin(), tally.end()};
-}
-
-} // namespace
-
 class ChartTextsTest : public QObject {
     Q_OBJECT
 
@@ -48,7 +39,8 @@ private slots:
     {
         QFETCH(std::vector<std::uint64_t>, tally);
         QFETCH(QString, table);
-        const std::vector<double> counts = asPlotted(tally);
+        platform::HistogramSeries counts([] {});
+        counts.appendCounts(tally, QColor());
         const LawFigures figures = lawFiguresOf(tally);
         const std::string text = tabSeparated([&](const TableLine& line) { countTableLines(counts, figures, line); });
         QCOMPARE(QString::fromStdString(text), table);

@@ -4,6 +4,7 @@
 
 #include "CountListing.h"
 #include "FormDriver.h"
+#include "SeriesValues.h"
 #include "chart/HistogramChart.h"
 #include "chart/ShareChart.h"
 #include "platform/ErrorReport.h"
@@ -108,12 +109,12 @@ private slots:
     // Off at start-up: a run leaves the stored points as they are.
     void chartStaysUntilPlottedWhenNotLive()
     {
-        const std::vector<double> stored(chart().series().yValues().begin(), chart().series().yValues().end());
+        const std::vector<double> stored = yValuesOf(chart().series());
         startWith("16");
         window().type("Edit2", "1000");
         window().click("Button4");
         window().click("Button1");
-        QCOMPARE(std::vector<double>(chart().series().yValues().begin(), chart().series().yValues().end()), stored);
+        QCOMPARE(yValuesOf(chart().series()), stored);
     }
 
     // Every frame is whole tosses: the bars add up to the tosses the box

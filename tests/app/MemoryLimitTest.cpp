@@ -19,6 +19,7 @@
 #include <sys/resource.h>
 
 #include <fstream>
+#include <optional>
 
 class MemoryLimitTest : public QObject {
     Q_OBJECT
@@ -39,6 +40,20 @@ private:
 
     QStringList takeReports() { return std::exchange(m_reports, {}); }
 
+    // The process may take `extra` bytes more than it has mapped; the limit before is returned.
+    static rlimit allowMoreThanMapped(rlim_t extra)
+    {
+        rlimit before{};
+        getrlimit(RLIMIT_AS, &before);
+        std::ifstream statm("/proc/self/statm");
+        rlim_t pages = 0;
+        statm >> pages;
+        const rlimit limit{pages * rlim_t(sysconf(_SC_PAGESIZE)) + extra, RLIM_INFINITY};
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            qFatal("the address space could not be limited");
+        return before;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -47,11 +62,7 @@ private slots:
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         // From here on this process may take 1 GiB more than it has mapped.
-        std::ifstream statm("/proc/self/statm");
-        rlim_t pages = 0;
-        statm >> pages;
-        const rlimit limit{pages * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t{1} << 30), RLIM_INFINITY};
-        QCOMPARE(setrlimit(RLIMIT_AS, &limit), 0);
+        (void)allowMoreThanMapped(rlim_t{1} << 30);
     }
 
     void cleanupTestCase() { m_form.reset(); }
@@ -72,19 +83,25 @@ private slots:
         QVERIFY(takeReports().isEmpty());
     }
 
-    void plotTooLargeIsRefusedWhileTheListingShowsEveryLine()
+    // A copy of the counts would not fit beside them; the plot stores only
+    // the slots that hold counts.
+    void plotOfAHugeTallyFitsWhereACopyWouldNot()
     {
-        type("Edit1", "100000000"); // its 800 MB of counters fit; a plot of them would not
+        type("Edit1", "100000000"); // its 800 MB of counters fit, and not twice
         click("Button2");
+        click("Button1");
+        click("Button1");
         QVERIFY(takeReports().isEmpty());
-        const std::size_t points = series().count();
         click("Button3");
         QVERIFY(takeReports().isEmpty());
         QCOMPARE(memo().lineCount(), std::size_t(100'000'001));
         QCOMPARE(memo().line(100'000'000), QStringLiteral("100000000--0"));
         click("Button5");
-        QCOMPARE(takeReports(), QStringList{"Out of memory."});
-        QCOMPARE(series().count(), points);
+        QVERIFY(takeReports().isEmpty());
+        QCOMPARE(series().count(), std::size_t(100'000'001));
+        QVERIFY(series().memoryBytes() < (std::size_t(64) << 20));
+        QCOMPARE(window().control<platform::HistogramChart>("Chart1")->textBox().value(0),
+                 QStringLiteral("投擲次數 2"));
 
         type("Edit1", "16");
         click("Button2");
@@ -95,9 +112,8 @@ private slots:
         QCOMPARE(series().count(), std::size_t(17));
     }
 
-    // The counts of 52 million slots would fit beside their counters (9 bytes
-    // a point), but not with the 8 bytes a point a plot sets aside for the
-    // expected counts: refused before the chart changes.
+    // A plot of 100 million coins sets aside 3.2 MB for the law's expected
+    // counts: with 1 MiB left it is refused before the chart changes.
     void plotWithoutRoomForTheExpectedCountsIsRefused()
     {
         type("Edit1", "16");
@@ -106,10 +122,12 @@ private slots:
         click("Button5");
         const auto* chart = window().control<platform::HistogramChart>("Chart1");
         const QStringList lines = chart->textBox();
-        type("Edit1", "52000000");
+        type("Edit1", "100000000");
         click("Button2");
         click("Button1");
+        const rlimit before = allowMoreThanMapped(rlim_t{1} << 20);
         click("Button5");
+        setrlimit(RLIMIT_AS, &before);
         QCOMPARE(takeReports(), QStringList{"Out of memory."});
         QCOMPARE(series().count(), std::size_t(17));
         QCOMPARE(chart->expectedValues().size(), std::size_t(17));
@@ -119,12 +137,12 @@ private slots:
         QVERIFY(takeReports().isEmpty());
     }
 
-    // With 邊丟邊畫 on, frames of a tally too large to copy beside itself:
-    // the first failed frame is reported, no other frame is tried, the run
-    // goes on until Esc, and its end's plot is refused as 4.繪圖's would be.
+    // With 邊丟邊畫 on, frames that do not fit once the run has begun: the
+    // first failed frame is reported, no other frame is tried, the run goes
+    // on until Esc, and its end's plot is refused as 4.繪圖's would be.
     void liveFramesThatDoNotFitAreReportedOnceAndTheRunGoesOn()
     {
-        type("Edit1", "100000000"); // its 800 MB of counters fit; a copy of them would not
+        type("Edit1", "100000000");
         click("Button2");
         auto* chart = window().control<platform::HistogramChart>("Chart1");
         chart->setFocus();
@@ -132,7 +150,10 @@ private slots:
         type("Edit2", "2147483647");
         QTimer stopOnReport;
         stopOnReport.setInterval(20);
+        std::optional<rlimit> before;
         connect(&stopOnReport, &QTimer::timeout, this, [&] {
+            if (!before)
+                before = allowMoreThanMapped(rlim_t{1} << 20); // a plot sets aside 3.2 MB
             if (!m_reports.isEmpty()) {
                 stopOnReport.stop();
                 QTest::keyClick(m_form->windowHandle(), Qt::Key_Escape);
@@ -140,6 +161,7 @@ private slots:
         });
         stopOnReport.start();
         click("Button4");
+        setrlimit(RLIMIT_AS, &*before);
         QCOMPARE(takeReports(), (QStringList{"Out of memory.", "Out of memory."}));
         QTest::keyClick(chart, Qt::Key_W);
         type("Edit1", "16"); // gives the counters' memory back

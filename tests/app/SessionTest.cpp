@@ -9,6 +9,7 @@
 #include "FormDriver.h"
 #include "MouseDrag.h"
 #include "PopupMenu.h"
+#include "SeriesValues.h"
 #include "chart/HistogramChart.h"
 #include "platform/ErrorReport.h"
 #include "platform/IntegerText.h"
@@ -75,7 +76,7 @@ private:
 
     Snapshot snapshot() const
     {
-        const auto y = chart().series().yValues();
+        const auto y = yValuesOf(chart().series());
         const auto* bar = control<platform::ProgressBar>("ProgressBar1");
         return {control<QPlainTextEdit>("Memo1")->toPlainText(),
                 {y.begin(), y.end()},
@@ -223,7 +224,7 @@ private slots:
         m_form = std::make_unique<TForm1>();
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        const auto stored = chart().series().yValues();
+        const auto stored = yValuesOf(chart().series());
         m_model.plotted.assign(stored.begin(), stored.end());
     }
 

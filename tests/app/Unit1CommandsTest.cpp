@@ -3,6 +3,7 @@
 #include "CountListing.h"
 #include "FormDriver.h"
 #include "OverlayKeys.h"
+#include "SeriesValues.h"
 #include "StatisticsLines.h"
 #include "chart/HistogramChart.h"
 #include "platform/ErrorReport.h"
@@ -148,9 +149,9 @@ private slots:
         startWith("16");
         runTosses("100");
         click("Button5");
-        const std::vector<double> first(series().yValues().begin(), series().yValues().end());
+        const std::vector<double> first = yValuesOf(series());
         click("Button5");
-        QCOMPARE(std::vector<double>(series().yValues().begin(), series().yValues().end()), first);
+        QCOMPARE(yValuesOf(series()), first);
     }
 
     void startWithNoCoinsCountsEveryTossUnderNoHeads()

@@ -187,10 +187,40 @@ TEST(CoinTossTallyTest, LargestCoinCountTossesWithoutTouchingItsSlots)
     EXPECT_LT(residentGrowthSince(before), 64U << 20) << "the 4 GiB of slots must not be touched";
     tally.TossCoins();
     ASSERT_EQ(tally.Tally().size(), 536'870'911U);
-    // Reading all 4 GiB would touch them too: the toss lies within a few
-    // thousand of half the coins (the standard deviation is about 11,585).
-    const auto likely = tally.Tally().subspan(CoinTossTally::maxCoinCount / 2 - 200'000, 400'000);
-    EXPECT_EQ(std::accumulate(likely.begin(), likely.end(), std::uint64_t{0}), 1U);
+    // Reading all 4 GiB would touch them too: the counted slots say where the toss went.
+    const auto counted = tally.countedSlots();
+    ASSERT_EQ(counted.end - counted.first, 1U);
+    EXPECT_EQ(tally.Tally()[counted.first], 1U);
+}
+
+// Outside the counted slots every slot is 0; with many coins the range is
+// just wide enough for the tosses, on the calling thread or split among workers.
+TEST(CoinTossTallyTest, CountedSlotsHoldEveryToss)
+{
+    struct Case {
+        std::int32_t coins;
+        CoinTossTally::Sharing sharing;
+        std::int32_t tosses;
+    };
+    for (const auto& [coins, sharing, tosses] : {Case{16, {1, 0}, 1000}, Case{65'536, {1, 0}, 300},
+                                                 Case{65'536, {2, 1 << 20}, 300}, Case{1'000'000, {2, 0}, 40}}) {
+        SCOPED_TRACE(::testing::Message() << coins << " coins on " << sharing.workers << " workers");
+        CoinTossTally tally;
+        tally.setSharing(sharing);
+        tally.start(coins, 3);
+        EXPECT_EQ(tally.countedSlots().end - tally.countedSlots().first, std::size_t(coins < 65'536 ? coins + 1 : 0));
+        tally.TossCoins();
+        ASSERT_EQ(tally.tossRepeatedly(tosses - 1, ignoreProgress), tosses - 1);
+        const auto [first, end] = tally.countedSlots();
+        const auto counted = tally.Tally().subspan(first, end - first);
+        EXPECT_EQ(std::accumulate(counted.begin(), counted.end(), std::uint64_t{0}), std::uint64_t(tosses));
+        if (coins < 65'536) {
+            EXPECT_EQ(counted.size(), tally.Tally().size());
+        } else {
+            EXPECT_NE(counted.front(), 0U);
+            EXPECT_NE(counted.back(), 0U);
+        }
+    }
 }
 
 // In a child process whose address space is held to its present size plus a

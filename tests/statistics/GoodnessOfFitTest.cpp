@@ -123,6 +123,7 @@ TEST_P(LargeTallyPoolingTest, PoolsAsOneCategoryAtATime)
     }
     EXPECT_EQ(pools.front().firstHeads, 0);
     EXPECT_EQ(pools.back().lastHeads, c.coinCount);
+    EXPECT_EQ(chiSquarePools(tally.stretch()), pools) << "read only where the tosses are";
 }
 
 // Tosses at the very ends, where nothing is expected, land in the first and last pools.

@@ -66,6 +66,10 @@ TEST_P(MomentsAgainstReferenceTest, AreTheCorrectlyRounded50DigitValues)
     ASSERT_TRUE(moments.mean && moments.standardDeviation);
     EXPECT_EQ(*moments.mean, static_cast<double>(reference.mean));
     EXPECT_EQ(*moments.standardDeviation, static_cast<double>(reference.standardDeviation));
+    const SampleMoments stretch = sampleMoments(tally.stretch());
+    EXPECT_EQ(stretch.tosses, moments.tosses);
+    EXPECT_EQ(stretch.mean, moments.mean);
+    EXPECT_EQ(stretch.standardDeviation, moments.standardDeviation);
 }
 
 // Clustered heads among nearly 2^63 or 2^64 tosses are where sums of squares in doubles lose every digit.

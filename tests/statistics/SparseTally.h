@@ -1,5 +1,8 @@
 #pragma once
 
+#include "statistics/TallyView.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -25,11 +28,20 @@ public:
     {
         if (!m_counts)
             throw std::bad_alloc();
-        for (const Slot& slot : slots)
+        for (const Slot& slot : slots) {
             m_counts.get()[slot.heads] = slot.count;
+            m_stretchFirst = std::min(m_stretchFirst, std::size_t(slot.heads));
+            m_stretchEnd = std::max(m_stretchEnd, std::size_t(slot.heads) + 1);
+        }
     }
 
     [[nodiscard]] std::span<const std::uint64_t> counts() const { return {m_counts.get(), m_size}; }
+    // The same tally read from its first given slot to its last only.
+    [[nodiscard]] TallyView stretch() const
+    {
+        const std::size_t first = std::min(m_stretchFirst, m_stretchEnd);
+        return {m_size, first, counts().subspan(first, m_stretchEnd - first)};
+    }
 
 private:
     struct Free {
@@ -38,6 +50,8 @@ private:
 
     std::size_t m_size;
     std::unique_ptr<std::uint64_t[], Free> m_counts;
+    std::size_t m_stretchFirst = SIZE_MAX;
+    std::size_t m_stretchEnd = 0;
 };
 
 } // namespace statistics::testing

@@ -163,8 +163,8 @@ void HistogramChart::setSeriesColor(const QColor& color)
 QString HistogramChart::storedYValues() const
 {
     QStringList values;
-    for (const double y : m_series.yValues())
-        values.append(QString::number(y, 'g', QLocale::FloatingPointShortest));
+    for (std::size_t index = 0; index < m_series.count(); ++index)
+        values.append(QString::number(m_series.y(index), 'g', QLocale::FloatingPointShortest));
     return values.join(QLatin1Char(' '));
 }
 

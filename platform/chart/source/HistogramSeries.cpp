@@ -51,7 +51,8 @@ double exactSum(std::span<const std::uint64_t> counts)
 
 // Points to draw: X and Y in their own arrays, so that drawing reads only what
 // it needs. While every X is its point's index (as in a plot of counts), X is
-// not stored at all: 8 bytes a point.
+// not stored at all: 8 bytes a point. The zeros before the stored points and
+// after them are only counted, while every X is the index.
 struct HistogramSeries::Points {
     // Points from `first` up to the next run take `color`.
     struct ColorRun {
@@ -61,6 +62,8 @@ struct HistogramSeries::Points {
 
     std::vector<double, LargeBlockAllocator<double>> x; // empty while X is the index
     std::vector<double, LargeBlockAllocator<double>> y;
+    std::size_t zerosBefore = 0;                         // points of Y 0 before y's
+    std::size_t zerosAfter = 0;                          // points of Y 0 after them; none while y is empty
     std::vector<ColorRun> colorRuns;                     // the first starts at 0; neighbours differ
     std::vector<std::pair<std::size_t, QString>> labels; // by index, none empty
     BlockMaxima maxima;
@@ -70,8 +73,13 @@ struct HistogramSeries::Points {
     double lowestPositiveY = std::numeric_limits<double>::infinity();
     double totalY = 0;
 
+    [[nodiscard]] std::size_t count() const noexcept { return zerosBefore + y.size() + zerosAfter; }
     [[nodiscard]] bool xIsIndex() const noexcept { return x.size() < y.size() || y.empty(); }
     [[nodiscard]] double xAt(std::size_t index) const { return xIsIndex() ? double(index) : x[index]; }
+    [[nodiscard]] double yAt(std::size_t index) const;
+    void addZeros(std::size_t count);
+    void storeZeros();
+    void storeZerosAfter();
     void storeX();
     void append(double pointX, double pointY, const QString& label, const QColor& color);
     void insert(double pointX, double pointY, const QString& label, const QColor& color);
@@ -99,6 +107,7 @@ void HistogramSeries::clear()
     Points& points = *m_points;
     points.x.clear();
     points.y.clear();
+    points.zerosBefore = points.zerosAfter = 0;
     points.colorRuns.clear();
     points.labels.clear();
     points.maxima.clear();
@@ -120,31 +129,41 @@ void HistogramSeries::addPoint(double x, double y, const QString& label, const Q
     if (y > 0)
         points.lowestPositiveY = std::min(points.lowestPositiveY, y);
     points.totalY += y;
-    if (points.y.empty() || x >= points.xAt(points.y.size() - 1))
+    if (points.count() == 0 || x >= points.xAt(points.count() - 1))
         points.append(x, y, label, color);
     else
         points.insert(x, y, label, color);
     m_changed();
 }
 
-void HistogramSeries::appendCounts(std::span<const std::uint64_t> counts, const QColor& color,
-                                   const std::function<void()>& keepResponsive)
+void HistogramSeries::appendCounts(std::span<const std::uint64_t> counts, const QColor& color, std::size_t zerosBefore,
+                                   std::size_t zerosAfter)
 {
     Points& points = *m_points;
     if (!points.xIsIndex()) {
         // Rare enough to take the general way, which keeps X in order.
+        const auto add = [&](double y) { addPoint(double(points.count()), y, QString(), color); };
+        for (std::size_t zero = 0; zero < zerosBefore; ++zero)
+            add(0);
         for (const std::uint64_t count : counts)
-            addPoint(double(points.y.size()), static_cast<double>(count), QString(), color);
+            add(static_cast<double>(count));
+        for (std::size_t zero = 0; zero < zerosAfter; ++zero)
+            add(0);
         return;
     }
-    const std::size_t total = points.y.size() + counts.size();
-    // A larger plot before would otherwise keep its memory for good.
-    if (points.y.empty() && points.y.capacity() > 2 * total)
-        points.y = {};
-    points.y.reserve(total);
-    if (!counts.empty() && (points.colorRuns.empty() || points.colorRuns.back().color != color))
-        points.colorRuns.push_back({points.y.size(), color});
-    // In pieces, so that the window can paint in between, every piece whole.
+    if (zerosBefore + counts.size() + zerosAfter != 0 &&
+        (points.colorRuns.empty() || points.colorRuns.back().color != color))
+        points.colorRuns.push_back({points.count(), color});
+    points.addZeros(zerosBefore);
+    if (!counts.empty()) {
+        points.storeZerosAfter();
+        const std::size_t total = points.y.size() + counts.size();
+        // A larger plot before would otherwise keep its memory for good.
+        if (points.y.empty() && points.y.capacity() > 2 * total)
+            points.y = {};
+        points.y.reserve(total);
+    }
+    // In pieces of at most 2^20 counts, whose sums fit in 64 bits.
     constexpr std::size_t piece = std::size_t{1} << 20;
     for (std::size_t first = 0; first < counts.size(); first += piece) {
         const auto part = counts.subspan(first, std::min(piece, counts.size() - first));
@@ -173,15 +192,14 @@ void HistogramSeries::appendCounts(std::span<const std::uint64_t> counts, const 
         const bool sumFits = highest <= std::numeric_limits<std::uint64_t>::max() / piece;
         points.totalY += sumFits ? static_cast<double>(sum) : exactSum(part);
         points.maxima.appended(points.y, begin);
-        m_changed();
-        if (keepResponsive)
-            keepResponsive();
     }
+    points.addZeros(zerosAfter);
+    m_changed();
 }
 
 std::size_t HistogramSeries::count() const noexcept
 {
-    return m_points->y.size();
+    return m_points->count();
 }
 
 double HistogramSeries::x(std::size_t index) const
@@ -191,7 +209,7 @@ double HistogramSeries::x(std::size_t index) const
 
 double HistogramSeries::y(std::size_t index) const
 {
-    return m_points->y[index];
+    return m_points->yAt(index);
 }
 
 QColor HistogramSeries::color(std::size_t index) const
@@ -206,14 +224,21 @@ QString HistogramSeries::label(std::size_t index) const
     return at != m_points->labels.end() && at->first == index ? at->second : QString();
 }
 
-std::span<const double> HistogramSeries::yValues() const noexcept
-{
-    return m_points->y;
-}
-
 std::size_t HistogramSeries::highestIndex(std::size_t first, std::size_t last) const
 {
-    return m_points->maxima.highest(m_points->y, first, last);
+    const Points& points = *m_points;
+    // The stored points of the range, between the zeros.
+    const std::size_t storedEnd = points.zerosBefore + points.y.size();
+    const std::size_t begin = std::clamp(first, points.zerosBefore, storedEnd);
+    const std::size_t end = std::clamp(last, points.zerosBefore, storedEnd);
+    if (begin == end)
+        return first;
+    const std::size_t highest =
+        points.zerosBefore + points.maxima.highest(points.y, begin - points.zerosBefore, end - points.zerosBefore);
+    const double value = points.y[highest - points.zerosBefore];
+    if (first < begin && value <= 0)
+        return first;
+    return value < 0 && end < last ? end : highest;
 }
 
 double HistogramSeries::lowestY() const noexcept
@@ -246,32 +271,72 @@ std::size_t HistogramSeries::memoryBytes() const noexcept
         points.colorRuns.capacity() * sizeof(Points::ColorRun) + labels + points.maxima.memoryBytes();
 }
 
+double HistogramSeries::Points::yAt(std::size_t index) const
+{
+    const std::size_t stored = index - zerosBefore; // wraps for the zeros before
+    return stored < y.size() ? y[stored] : 0;
+}
+
+void HistogramSeries::Points::addZeros(std::size_t count)
+{
+    if (count == 0)
+        return;
+    (y.empty() ? zerosBefore : zerosAfter) += count;
+    lowestY = std::min(lowestY, 0.0);
+    highestY = std::max(highestY, 0.0);
+}
+
+// The zeros become stored points, as a point out of order needs.
+void HistogramSeries::Points::storeZeros()
+{
+    if (zerosBefore > 0) {
+        y.insert(y.begin(), zerosBefore, 0.0);
+        zerosBefore = 0;
+        maxima.rebuild(y);
+    }
+    storeZerosAfter();
+}
+
+// As a point appended after them needs.
+void HistogramSeries::Points::storeZerosAfter()
+{
+    if (zerosAfter > 0) {
+        const std::size_t from = y.size();
+        y.resize(from + zerosAfter, 0.0);
+        zerosAfter = 0;
+        maxima.appended(y, from);
+    }
+}
+
 // The X values become stored once one is not its index.
 void HistogramSeries::Points::storeX()
 {
     if (!xIsIndex())
         return;
+    storeZeros();
     x.resize(y.size());
     std::iota(x.begin(), x.end(), 0.0);
 }
 
 void HistogramSeries::Points::append(double pointX, double pointY, const QString& label, const QColor& color)
 {
-    if (!xIsIndex() || pointX != double(y.size())) {
+    if (!xIsIndex() || pointX != double(count())) {
         storeX();
         x.push_back(pointX);
     }
+    storeZerosAfter();
     y.push_back(pointY);
     maxima.appended(y, y.size() - 1);
+    const std::size_t index = count() - 1;
     if (colorRuns.empty() || colorRuns.back().color != color)
-        colorRuns.push_back({y.size() - 1, color});
+        colorRuns.push_back({index, color});
     if (!label.isEmpty())
-        labels.emplace_back(y.size() - 1, label);
+        labels.emplace_back(index, label);
 }
 
 void HistogramSeries::Points::insert(double pointX, double pointY, const QString& label, const QColor& color)
 {
-    storeX();
+    storeX(); // the zeros too
     const auto at = std::upper_bound(x.begin(), x.end(), pointX);
     const auto index = static_cast<std::size_t>(at - x.begin());
     x.insert(at, pointX);

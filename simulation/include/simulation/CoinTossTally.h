@@ -4,6 +4,7 @@
 #include "simulation/TossCounter.h"
 #include "simulation/ZeroedCounters.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -71,6 +72,18 @@ public:
     // stopping it early costs the workers about the last piece each.
     [[nodiscard]] bool sharesRunOf(std::int32_t count) const noexcept;
 
+    // Slots [first, end) of the tally: every toss since the start is counted
+    // in one of them, and the others are 0. The tosses of many coins gather
+    // near the middle, so that half a billion slots are read as a few
+    // thousand; with fewer coins than a split run takes, it is every slot.
+    struct SlotRange {
+        std::size_t first = 0;
+        std::size_t end = 0;
+        // Widens the range to take in `slot`.
+        void take(std::size_t slot) noexcept;
+    };
+    [[nodiscard]] SlotRange countedSlots() const noexcept { return m_counted; }
+
     [[nodiscard]] std::int32_t CoinCount() const noexcept { return m_coinCount; }
     // Slot k: tosses since the last start with exactly k heads. Empty before
     // the first start.
@@ -81,9 +94,12 @@ private:
     // The run on the shared workers; none when it is left to the calling
     // thread (too short, or no worker could be had).
     [[nodiscard]] std::optional<std::int32_t> tossShared(std::int32_t count, const Progress& progress) noexcept;
+    // Tosses on the calling thread, widening the counted slots where they are kept.
+    void tossHere(std::int64_t count) noexcept;
 
     ZeroedCounters m_slots;
     std::int32_t m_coinCount = 0;
+    SlotRange m_counted;
     TossCounter m_counter;
     BitStream m_stream;
     Sharing m_sharing;

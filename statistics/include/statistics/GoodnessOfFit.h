@@ -1,8 +1,9 @@
 #pragma once
 
+#include "statistics/TallyView.h"
+
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <vector>
 
 namespace statistics {
@@ -35,11 +36,11 @@ inline constexpr double poolExpectation = 5;
 // joins the one before it. Tails whose expected counts are tiny or 0 are pooled with their neighbours like any
 // other k. Without tosses nothing is expected, so all of k = 0 ... n is one pool. Throws std::overflow_error past
 // 2^64 − 1 tosses and std::out_of_range for more slots than BinomialLaw::maxCoinCount + 1.
-[[nodiscard]] std::vector<Pool> chiSquarePools(std::span<const std::uint64_t> tally);
+[[nodiscard]] std::vector<Pool> chiSquarePools(TallyView tally);
 
 // The chi-square goodness of fit of a tally to the binomial law over those pools; none without tosses or with
 // fewer than 2 pools. Throws as chiSquarePools does.
-[[nodiscard]] std::optional<ChiSquareTest> chiSquareTest(std::span<const std::uint64_t> tally);
+[[nodiscard]] std::optional<ChiSquareTest> chiSquareTest(TallyView tally);
 
 // P(χ² ≥ statistic) with the given degrees of freedom (at least 1).
 [[nodiscard]] double chiSquareUpperTail(double statistic, std::int64_t degreesOfFreedom);

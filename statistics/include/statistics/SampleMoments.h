@@ -1,8 +1,9 @@
 #pragma once
 
+#include "statistics/TallyView.h"
+
 #include <cstdint>
 #include <optional>
-#include <span>
 
 namespace statistics {
 
@@ -16,11 +17,11 @@ struct SampleMoments {
 };
 
 // The number of tosses N: the sum of the slots. Throws std::overflow_error when it passes 2^64 − 1.
-[[nodiscard]] std::uint64_t tossCount(std::span<const std::uint64_t> tally);
+[[nodiscard]] std::uint64_t tossCount(TallyView tally);
 
 // Summed exactly, so that no count (up to 2^64 − 1 tosses in all) loses anything a double can show: both values are
 // correctly rounded but within 2^-62 of a tie. Throws std::overflow_error as tossCount does, and std::out_of_range
 // for more slots than BinomialLaw::maxCoinCount + 1.
-[[nodiscard]] SampleMoments sampleMoments(std::span<const std::uint64_t> tally);
+[[nodiscard]] SampleMoments sampleMoments(TallyView tally);
 
 } // namespace statistics

@@ -5,6 +5,7 @@
 #include "MouseDrag.h"
 #include "OverlayKeys.h"
 #include "RedPixels.h"
+#include "SeriesValues.h"
 
 #include <QImage>
 #include <QTest>
@@ -307,7 +308,7 @@ private slots:
         // Values with repeats and plateaus, over several blocks.
         for (int i = 0; i < 1000; ++i)
             series.addPoint(i, double((i * 7919) % 613 / 5), {}, red);
-        const auto y = series.yValues();
+        const auto y = yValuesOf(series);
         const std::pair<int, int> ranges[] = {{0, 1000}, {0, 1},   {5, 6},     {3, 60},     {63, 65},
                                               {64, 128}, {1, 999}, {100, 900}, {127, 1000}, {640, 704}};
         for (const auto& [first, last] : ranges) {
@@ -326,7 +327,7 @@ private slots:
             counts[i] = (i * 7919) % 65'521 / 3;
         series.addPoint(0, 5, {}, red); // one point the general way first: the counts start mid-block
         series.appendCounts(counts, red);
-        const auto y = series.yValues();
+        const auto y = yValuesOf(series);
         std::mt19937_64 random(20261216);
         for (int query = 0; query < 2000; ++query) {
             std::size_t first = random() % y.size();
@@ -344,13 +345,8 @@ private slots:
         int changes = 0;
         HistogramSeries series([&changes] { ++changes; });
         const std::vector<std::uint64_t> counts(3'000'000, 7);
-        int calls = 0;
-        series.appendCounts(counts, red, [&] {
-            ++calls;
-            QCOMPARE(series.count() % (std::size_t(1) << 20) == 0 || series.count() == counts.size(), true);
-        });
-        QCOMPARE(calls, 3); // after each million or so, the series whole each time
-        QCOMPARE(changes, 3);
+        series.appendCounts(counts, red);
+        QCOMPARE(changes, 1);
         QCOMPARE(series.count(), counts.size());
         QCOMPARE(series.x(2'999'999), 2'999'999.0);
         QCOMPARE(series.y(123'456), 7.0);
@@ -365,6 +361,69 @@ private slots:
         QCOMPARE(series.x(3), 2.0);
         QCOMPARE(series.label(2), QStringLiteral("between"));
         QCOMPARE(series.highestIndex(0, series.count()), std::size_t(2));
+    }
+
+    // A plot of half a billion slots stores only those between the zeros.
+    void keepsTheZerosAroundCountsWithoutStoringThem()
+    {
+        HistogramSeries series([] {});
+        const std::vector<std::uint64_t> counts{3, 0, 5};
+        series.appendCounts(counts, red, 1'000'000, 2'000'000);
+        QCOMPARE(series.count(), std::size_t(3'000'003));
+        QVERIFY(series.memoryBytes() < 100'000);
+        QCOMPARE(series.y(0), 0.0);
+        QCOMPARE(series.y(1'000'000), 3.0);
+        QCOMPARE(series.y(1'000'002), 5.0);
+        QCOMPARE(series.y(3'000'002), 0.0);
+        QCOMPARE(series.x(3'000'002), 3'000'002.0);
+        QCOMPARE(series.color(3'000'002), red);
+        QCOMPARE(series.highestIndex(0, series.count()), std::size_t(1'000'002));
+        QCOMPARE(series.highestIndex(10, 1'000'002), std::size_t(1'000'000));
+        QCOMPARE(series.highestIndex(5, 20), std::size_t(5));
+        QCOMPARE(series.highestIndex(1'000'001, 1'000'002), std::size_t(1'000'001));
+        QCOMPARE(series.highestIndex(2'000'000, 2'000'001), std::size_t(2'000'000));
+        QCOMPARE(series.lowestY(), 0.0);
+        QCOMPARE(series.highestY(), 5.0);
+        QCOMPARE(series.totalY(), 8.0);
+
+        // A point after the zeros stores those after the counts; one out of order stores them all.
+        series.addPoint(3'000'003, 7, {}, Qt::blue);
+        QCOMPARE(series.y(3'000'002), 0.0);
+        QCOMPARE(series.y(3'000'003), 7.0);
+        QCOMPARE(series.highestIndex(0, series.count()), std::size_t(3'000'003));
+        series.addPoint(0.5, 1, {}, Qt::blue);
+        QCOMPARE(series.x(1), 0.5);
+        QCOMPARE(series.y(1'000'001), 3.0);
+        QCOMPARE(series.x(3'000'004), 3'000'003.0);
+        QCOMPARE(series.highestIndex(0, 1'000'000), std::size_t(1));
+    }
+
+    // As a live frame marks the bar the last toss raised: zeros, counts, the
+    // marked point, counts, zeros.
+    void marksAPointAmongCountsAndZeros()
+    {
+        HistogramSeries series([] {});
+        const std::vector<std::uint64_t> before{0, 2};
+        const std::vector<std::uint64_t> after{1};
+        series.appendCounts(before, red, 4);
+        series.addPoint(6, 9, {}, Qt::blue);
+        series.appendCounts(after, red, 0, 3);
+        QCOMPARE(yValuesOf(series), (std::vector<double>{0, 0, 0, 0, 0, 2, 9, 1, 0, 0, 0}));
+        QCOMPARE(series.color(0), red);
+        QCOMPARE(series.color(6), QColor(Qt::blue));
+        QCOMPARE(series.color(10), red);
+        QCOMPARE(series.highestIndex(0, 6), std::size_t(5));
+        QCOMPARE(series.highestIndex(7, 11), std::size_t(7));
+
+        // Below zero, the zeros before and after a stored point are higher.
+        series.clear();
+        series.appendCounts({}, red, 3);
+        series.addPoint(3, -2, {}, red);
+        series.appendCounts({}, red, 0, 2);
+        QCOMPARE(series.highestIndex(0, 4), std::size_t(0));
+        QCOMPARE(series.highestIndex(3, 6), std::size_t(4));
+        QCOMPARE(series.highestIndex(3, 4), std::size_t(3));
+        QCOMPARE(series.lowestY(), -2.0);
     }
 
     void clearRemovesAllPoints()

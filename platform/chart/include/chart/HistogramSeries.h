@@ -15,6 +15,8 @@ namespace platform {
 // those with a lower or equal X). 8 bytes a point while every X is its
 // point's index, 16 otherwise: colours are kept as runs and labels only where
 // not empty, since a plot gives every point the same colour and no label.
+// The zeros around a plot's counts take no memory at all while they stay at
+// its ends, so half a billion slots cost only the few thousand that count.
 class HistogramSeries {
 public:
     explicit HistogramSeries(std::function<void()> changed);
@@ -32,13 +34,13 @@ public:
     // A point whose X or Y is not a finite number is refused with
     // std::invalid_argument and changes nothing.
     void addPoint(double x, double y, const QString& label, const QColor& color);
-    // Appends points at X = count(), count() + 1, ... with the counts as Y, in
-    // `color` and without labels, as a plot of counts does: 8 bytes a point
-    // while every X is its index. Calls `keepResponsive` (if given) after
-    // every million points, each time with the series whole, so that the
-    // window can paint in between.
-    void appendCounts(std::span<const std::uint64_t> counts, const QColor& color,
-                      const std::function<void()>& keepResponsive = {});
+    // Appends points at X = count(), count() + 1, ... in `color` and without
+    // labels, as a plot of counts does: `zerosBefore` points of Y 0, then
+    // the counts as Y, then `zerosAfter` points of Y 0. The counts take 8
+    // bytes a point while every X is its index; the zeros take none until
+    // another point is added after them or a point is added out of order.
+    void appendCounts(std::span<const std::uint64_t> counts, const QColor& color, std::size_t zerosBefore = 0,
+                      std::size_t zerosAfter = 0);
 
     // The index arguments below must be below count().
     [[nodiscard]] std::size_t count() const noexcept;
@@ -47,10 +49,9 @@ public:
     [[nodiscard]] QColor color(std::size_t index) const;
     [[nodiscard]] QString label(std::size_t index) const;
 
-    // For drawing: all Y values, the index of the highest Y in [first, last)
-    // (first < last <= count()), and the lowest and highest Y (0 and 0 when
-    // there is none).
-    [[nodiscard]] std::span<const double> yValues() const noexcept;
+    // For drawing: the index of the highest Y in [first, last) (first < last
+    // <= count()), the first of equals, and the lowest and highest Y (0 and 0
+    // when there is none).
     [[nodiscard]] std::size_t highestIndex(std::size_t first, std::size_t last) const;
     [[nodiscard]] double lowestY() const noexcept;
     [[nodiscard]] double highestY() const noexcept;
