@@ -64,11 +64,10 @@ TForm1::TForm1(QWidget* parent)
     FormCreate();
 }
 
-// A run still going stops first; the listing reads the tally, which goes before the controls do.
+// A run still going stops before the tally goes.
 TForm1::~TForm1()
 {
     m_run.reset();
-    m_ui->Memo1->clear();
 }
 
 // The user's clicks wait during a run; a click made by the program then waits too.
@@ -106,9 +105,14 @@ void TForm1::Button2Click()
 
 void TForm1::Button3Click()
 {
-    // The counts stay where they are until the next start, which empties the memo.
-    const auto counts = m_tally.Tally();
-    m_ui->Memo1->showLines(counts.size(), [counts](std::size_t heads) { return countLine(heads, counts[heads]); });
+    // The lines tell of the counts as they are now, whatever tosses come
+    // after: the slots that hold counts are copied, and the others read 0.
+    const statistics::TallyView tally = countedTally(m_tally);
+    auto counts = std::make_shared<const std::vector<std::uint64_t>>(tally.counts().begin(), tally.counts().end());
+    m_ui->Memo1->showLines(tally.size(), [counts, first = tally.first()](std::size_t heads) {
+        const std::size_t at = heads - first; // wraps below the first
+        return countLine(heads, at < counts->size() ? (*counts)[at] : 0);
+    });
 }
 
 void TForm1::Button4Click()

@@ -426,7 +426,11 @@ BENCHMARK(plotToFirstFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK(plotWithOverlaysToFirstFrame)->Arg(1'000'000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(plotWithOverlaysToFirstFrame)
+    ->Arg(1'000'000)
+    ->Arg(536'870'911)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(frameWithOverlays)->Arg(1'000'000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(toolTip)->Arg(1'000'000)->UseManualTime()->Unit(benchmark::kMillisecond);
 

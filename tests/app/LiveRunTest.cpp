@@ -8,6 +8,7 @@
 #include "chart/HistogramChart.h"
 #include "chart/ShareChart.h"
 #include "platform/ErrorReport.h"
+#include "platform/ListingMemo.h"
 #include "platform/ProgressBar.h"
 
 #include <QAction>
@@ -216,6 +217,32 @@ private slots:
         const qulonglong listed = sum(countsOf(window().listing()));
         QVERIFY(listed >= qulonglong(bar->Position()) + 1 + 2);
         QVERIFY(!m_form->runInProgress());
+    }
+
+    // A listing of more lines than the memo holds as text makes them as they
+    // are shown: during a run they tell of the counts listed, not of the
+    // tally the run is changing.
+    void listingStaysAsListedDuringARun()
+    {
+        startWith("100000");
+        window().click("Button1");
+        const auto& memo = *window().control<platform::ListingMemo>("Memo1");
+        QVERIFY(memo.makesLinesOnDemand());
+        const auto lines = [&] {
+            QStringList shown;
+            for (std::size_t line = 0; line < memo.lineCount(); ++line)
+                shown << memo.line(line);
+            return shown.join(u'\n');
+        };
+        const QString listed = lines();
+        int checks = 0;
+        runWatching(QStringLiteral("2147483647"), [&] {
+            if (lines() != listed)
+                qFatal("the listing changed during the run");
+            return ++checks < 4;
+        });
+        const auto* bar = window().control<platform::ProgressBar>("ProgressBar1");
+        QCOMPARE(sum(countsOf(lines())), sum(countsOf(listed)) + qulonglong(bar->Position()) + 1);
     }
 
     // The chart's keys act during a run; Esc still stops it.
