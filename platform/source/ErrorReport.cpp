@@ -25,6 +25,17 @@ void showMessageBox(const QString& title, const QString& text)
     box.exec();
 }
 
+QString messageOf(const std::exception& failure)
+{
+    const auto* invalidInput = dynamic_cast<const InvalidInput*>(&failure);
+    // Whatever ran out of memory, the user reads the program's own words for it.
+    const bool outOfMemory = dynamic_cast<const std::bad_alloc*>(&failure) != nullptr;
+    const QString message = invalidInput ? invalidInput->message()
+        : outOfMemory                    ? QStringLiteral("Out of memory")
+                                         : QString::fromUtf8(failure.what());
+    return message + u'.';
+}
+
 ErrorReport::Sink& currentSink()
 {
     static ErrorReport::Sink sink = showMessageBox;
@@ -46,13 +57,26 @@ QString ErrorReport::title()
 
 void ErrorReport::show(const std::exception& failure)
 {
-    const auto* invalidInput = dynamic_cast<const InvalidInput*>(&failure);
-    // Whatever ran out of memory, the user reads the program's own words for it.
-    const bool outOfMemory = dynamic_cast<const std::bad_alloc*>(&failure) != nullptr;
-    const QString message = invalidInput ? invalidInput->message()
-        : outOfMemory                    ? QStringLiteral("Out of memory")
-                                         : QString::fromUtf8(failure.what());
-    currentSink()(title(), message + u'.');
+    currentSink()(title(), messageOf(failure));
+}
+
+void ErrorReport::showLater(const std::exception& failure) noexcept
+{
+    static bool waiting = false;
+    if (waiting)
+        return;
+    try {
+        QMetaObject::invokeMethod(
+            qApp,
+            [message = messageOf(failure)] {
+                waiting = false;
+                currentSink()(title(), message);
+            },
+            Qt::QueuedConnection);
+        waiting = true;
+    } catch (const std::exception&) {
+        // Without the memory to post the report, the failure goes unreported; what failed stays undone.
+    }
 }
 
 } // namespace platform

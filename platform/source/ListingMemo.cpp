@@ -294,12 +294,19 @@ bool ListingMemo::eventFilter(QObject* watched, QEvent* event)
     return QPlainTextEdit::eventFilter(watched, event);
 }
 
+// Painting that runs out of memory is reported, once in a row of repaints.
 void ListingMemo::paintEvent(QPaintEvent* event)
 {
-    if (!m_virtual) {
-        QPlainTextEdit::paintEvent(event);
-        return;
-    }
+    m_paintReport.run([&] {
+        if (m_virtual)
+            paintLines(*event);
+        else
+            QPlainTextEdit::paintEvent(event);
+    });
+}
+
+void ListingMemo::paintLines(const QPaintEvent& event)
+{
     const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
     VirtualListing::Look look;
     look.text = context.palette.text().color();
@@ -313,7 +320,7 @@ void ListingMemo::paintEvent(QPaintEvent* event)
     look.cursorShown = m_cursorOn && isEnabled();
     look.cursorWidth = cursorWidth();
     // The right margin is kept clear of the selection, as QPlainTextEdit keeps it.
-    QRect exposed = event->rect();
+    QRect exposed = event.rect();
     const qreal width = std::max<qreal>(viewport()->width(), document()->documentLayout()->documentSize().width());
     exposed.setRight(std::min(exposed.right(), static_cast<int>(width - document()->documentMargin()) + cursorWidth()));
     QPainter painter(viewport());

@@ -21,8 +21,81 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <thread>
+
 using platform::ErrorReport;
 using platform::HistogramChart;
+
+namespace {
+
+// A failing allocation, injected: once armed, the next operator new of 4 KiB
+// or more on the arming thread throws std::bad_alloc, as it would with the
+// memory gone. Qt's own small allocations around an event go through.
+std::atomic<bool> allocationFailureArmed{false};
+std::thread::id failingThread;
+
+void failNextAllocationOnThisThread()
+{
+    failingThread = std::this_thread::get_id();
+    allocationFailureArmed = true;
+}
+
+void* allocate(std::size_t size)
+{
+    constexpr std::size_t leastFailing = 4096;
+    if (allocationFailureArmed && size >= leastFailing && std::this_thread::get_id() == failingThread &&
+        allocationFailureArmed.exchange(false))
+        return nullptr;
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (void* memory = allocate(size))
+        return memory;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return allocate(size);
+}
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept
+{
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
+void operator delete[](void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
 
 namespace {
 
@@ -243,6 +316,30 @@ private slots:
         });
         const auto* bar = window().control<platform::ProgressBar>("ProgressBar1");
         QCOMPARE(sum(countsOf(lines())), sum(countsOf(listed)) + qulonglong(bar->Position()) + 1);
+    }
+
+    // An allocation that fails while the chart paints during a run is
+    // reported as "Out of memory." once the paint is over; the run goes on,
+    // and its tally stays whole.
+    void failedPaintingDuringARunIsReportedAndTheRunGoesOn()
+    {
+        pressOnChart(Qt::Key_W);
+        startWith("1000");
+        int watched = 0;
+        runWatching(QStringLiteral("2147483647"), [&] {
+            if (++watched == 3) {
+                failNextAllocationOnThisThread();
+                chart().repaint();
+                if (allocationFailureArmed.exchange(false))
+                    qFatal("painting the chart allocated nothing");
+            }
+            return watched < 6 || m_reports.isEmpty();
+        });
+        QCOMPARE(std::exchange(m_reports, {}), QStringList{"Out of memory."});
+        const auto listed = countsOf(window().listing());
+        const auto* bar = window().control<platform::ProgressBar>("ProgressBar1");
+        QCOMPARE(sum(listed), qulonglong(bar->Position()) + 1);
+        QCOMPARE(statedTosses(chart()), sum(listed));
     }
 
     // The chart's keys act during a run; Esc still stops it.

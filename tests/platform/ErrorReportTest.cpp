@@ -50,6 +50,33 @@ private slots:
         QCOMPARE(reports, (QStringList{"Out of memory.", "Out of memory."}));
     }
 
+    // Painting that fails at every repaint is reported once, after the event,
+    // and again only after a repaint that worked.
+    void reportsTheFirstOfARowOfFailedRepaintsAfterThem()
+    {
+        QStringList reports;
+        const auto previous = ErrorReport::setSink([&](const QString&, const QString& text) { reports << text; });
+        platform::RepeatedWorkReport painting;
+        const auto paint = [&](bool fails) {
+            painting.run([fails] {
+                if (fails)
+                    throw std::bad_alloc();
+            });
+        };
+        paint(true);
+        paint(true);
+        QVERIFY(reports.isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(reports, QStringList{"Out of memory."});
+        paint(true);
+        QCoreApplication::processEvents();
+        paint(false);
+        paint(true);
+        QCoreApplication::processEvents();
+        ErrorReport::setSink(previous);
+        QCOMPARE(reports, (QStringList{"Out of memory.", "Out of memory."}));
+    }
+
     void showsAModalErrorBoxWithOneOkButton()
     {
         QString seen;

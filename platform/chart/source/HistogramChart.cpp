@@ -305,10 +305,15 @@ void HistogramChart::requestRepaint()
 
 void HistogramChart::paintEvent(QPaintEvent*)
 {
+    QPainter painter(this);
+    m_paintReport.run([&] { paint(painter); });
+}
+
+void HistogramChart::paint(QPainter& painter)
+{
     // Bringing the value axis up to date repaints nothing more: this is the repaint.
     const ChartLayout layout = currentLayout();
     m_repaintRequested = false;
-    QPainter painter(this);
     painter.fillRect(rect(), palette().window());
     const QRect plot = layout.plot();
     if (plot.isValid()) {

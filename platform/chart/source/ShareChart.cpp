@@ -68,6 +68,11 @@ void ShareChart::setReference(double share, std::function<double(double x)> band
 void ShareChart::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    m_paintReport.run([&] { paint(painter); });
+}
+
+void ShareChart::paint(QPainter& painter)
+{
     painter.fillRect(rect(), palette().color(QPalette::Window));
     const QFontMetrics metrics(font());
     QFont titleFont = font();

@@ -28,6 +28,9 @@ public:
 
     // Any failure to allocate reads "Out of memory".
     static void show(const std::exception& failure);
+    // The same once the event loop is back, for a failure in painting, which
+    // a modal box must not interrupt. A failure while one waits is not shown.
+    static void showLater(const std::exception& failure) noexcept;
 
     // Runs a command. Its failure is reported here and goes no further: an
     // exception must never unwind through Qt's event machinery.
@@ -40,6 +43,29 @@ public:
             show(failure);
         }
     }
+};
+
+// Reports the failures of work done again and again, such as a widget's
+// painting, which may fail at every repaint: the first of a row of
+// failures is shown, once the event loop is back; after work that
+// succeeds, the next failure is shown again.
+class RepeatedWorkReport {
+public:
+    template <class Work>
+    void run(Work&& work) noexcept
+    {
+        try {
+            std::forward<Work>(work)();
+            m_failing = false;
+        } catch (const std::exception& failure) {
+            if (!m_failing)
+                ErrorReport::showLater(failure);
+            m_failing = true;
+        }
+    }
+
+private:
+    bool m_failing = false;
 };
 
 } // namespace platform

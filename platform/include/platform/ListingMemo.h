@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ErrorReport.h"
+
 #include <QBasicTimer>
 #include <QPlainTextEdit>
 
@@ -73,6 +75,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    void paintLines(const QPaintEvent& event);
     // The lines made on demand, fitted to the memo as it is now.
     [[nodiscard]] VirtualListing& listing() const;
     // Forgets the lines made on demand; the scroll bar goes back to the document's.
@@ -103,8 +106,9 @@ private:
     void showContextMenu(QPoint position, QPoint globalPosition);
 
     std::unique_ptr<VirtualListing> m_virtual; // none while the lines are the document's
-    std::size_t m_shownListings = 0;           // tells long work that the listing was replaced
-    bool m_followingDocument = false;          // the document's own changes and scrolling, not the user's
+    RepeatedWorkReport m_paintReport;
+    std::size_t m_shownListings = 0;  // tells long work that the listing was replaced
+    bool m_followingDocument = false; // the document's own changes and scrolling, not the user's
     int m_valueBeforeScrollBarEvent = 0;
     bool m_selecting = false; // the left button went down in the lines
     QPoint m_mousePosition;

@@ -2,6 +2,7 @@
 
 #include "chart/ChartAxis.h"
 #include "chart/HistogramSeries.h"
+#include "platform/ErrorReport.h"
 
 #include <QPoint>
 #include <QRect>
@@ -147,6 +148,8 @@ private:
     struct Drag;
     struct Overlays;
 
+    void paint(QPainter& painter);
+
     void requestRepaint();
     [[nodiscard]] ChartLayout currentLayout();
     [[nodiscard]] ValueUnits valueUnits() const noexcept;
@@ -178,6 +181,8 @@ private:
     // The bottom axis's range before the first zoom or scroll.
     std::optional<Range> m_initialBottom;
     bool m_repaintRequested = false;
+    // Painting that runs out of memory is reported, once in a row of repaints.
+    RepeatedWorkReport m_paintReport;
     std::unique_ptr<Drag> m_drag; // while a drag is under way
     QRubberBand* m_rubberBand;
     std::unique_ptr<Overlays> m_overlays;

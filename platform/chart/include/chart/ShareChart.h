@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ErrorReport.h"
+
 #include <QPointF>
 #include <QString>
 #include <QWidget>
@@ -37,12 +39,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void paint(QPainter& painter);
+
     QString m_title;
     QString m_bottomTitle;
     QString m_leftTitle;
     std::vector<QPointF> m_points;
     double m_reference = 0.5;
     std::function<double(double)> m_bandHalfWidth;
+    // Painting that runs out of memory is reported, once in a row of repaints.
+    platform::RepeatedWorkReport m_paintReport;
 };
 
 } // namespace platform
