@@ -12,7 +12,7 @@
 #include "platform/AvailableMemory.h"
 #include "platform/CsvText.h"
 #include "platform/ErrorReport.h"
-#include "platform/LongCommand.h"
+#include "platform/HeldWork.h"
 #include "platform/SavedFile.h"
 
 #include <QAction>
@@ -48,6 +48,19 @@ platform::PictureFormat chosenFormat(const SaveChoice& choice)
 
 // A copy or a save of the table that the user stopped: nothing is copied or saved.
 struct TableStopped { };
+
+// Tables of up to this many lines take milliseconds: they are made at once.
+constexpr std::size_t mostLinesAtOnce = 65'536;
+
+// The lines go on to `line` until a stop is asked for.
+TableLine stoppable(const TableLine& line, const std::atomic<bool>& stopAsked)
+{
+    return [&line, &stopAsked, made = std::size_t{0}](std::span<const std::string> fields) mutable {
+        line(fields);
+        if (++made % 4096 == 0 && stopAsked)
+            throw TableStopped{};
+    };
+}
 
 } // namespace
 
@@ -218,28 +231,41 @@ void ChartMenu::showExperiment(std::optional<LawFigures> figures)
         m_chart.setPointDescription({});
 }
 
-// The chart's table, line by line: the experiment's (which holds the law's P(k) meanwhile), or the stored points'.
-// Millions of lines take seconds: the window paints meanwhile, and Esc or closing the window stops with
-// TableStopped.
-void ChartMenu::tableLines(const TableLine& line) const
+// Copies of what the table tells of, so that it can be made on another thread
+// while the chart goes on: the experiment's counts (the law's P(k) are held
+// while it is made), the law-of-large-numbers view's points, or the stored points.
+ChartMenu::Table ChartMenu::shownTable() const
 {
-    platform::LongCommand command(m_chart.window());
-    std::size_t made = 0;
-    const TableLine paced = [&](std::span<const std::string> fields) {
-        line(fields);
-        if (++made % 4096 == 0 && command.paintDue()) {
-            command.keepResponsive();
-            if (command.stopRequested())
-                throw TableStopped{};
-        }
-    };
-    const platform::HistogramSeries& points = m_chart.series();
     if (shareViewShown())
-        shareTableLines(m_shares, m_shareCoins, paced);
-    else if (m_figures)
-        countTableLines(points, *m_figures, paced);
-    else
-        pointTableLines(points, paced);
+        return
+            [points = m_shares, coins = m_shareCoins](const TableLine& line) { shareTableLines(points, coins, line); };
+    const platform::HistogramSeries& series = m_chart.series();
+    platform::requireMemoryFor(series.count() * sizeof(QPointF));
+    if (m_figures) {
+        std::vector<double> counts(series.count());
+        for (std::size_t heads = 0; heads < counts.size(); ++heads)
+            counts[heads] = series.y(heads);
+        return [counts = std::move(counts), figures = *m_figures](const TableLine& line) {
+            countTableLines(counts, figures, line);
+        };
+    }
+    std::vector<QPointF> points(series.count());
+    for (std::size_t index = 0; index < points.size(); ++index)
+        points[index] = {series.x(index), series.y(index)};
+    return [points = std::move(points)](const TableLine& line) { pointTableLines(points, line); };
+}
+
+// Millions of lines take seconds: they are made on another thread, the
+// window's input held meanwhile, and Esc or closing the window stops them.
+void ChartMenu::makeTable(std::size_t lines, platform::HeldWork::Work work, std::function<void()> done)
+{
+    if (lines > mostLinesAtOnce) {
+        platform::HeldWork::start(m_chart.window(), m_chart.window(), std::move(work), std::move(done));
+        return;
+    }
+    const std::atomic<bool> noStop{false};
+    work(noStop);
+    done();
 }
 
 // The picture for documents, the table for spreadsheets: one copy, two forms.
@@ -248,14 +274,19 @@ void ChartMenu::copyChart()
     // The text twice over: as it is made (UTF-8), and as the clipboard holds it (UTF-16).
     const std::size_t lines = shareViewShown() ? m_shares.size() : m_chart.series().count();
     platform::requireMemoryFor((lines + 1) * 3 * largestTableLine);
-    auto data = std::make_unique<QMimeData>();
-    try {
-        data->setText(QString::fromStdString(tabSeparated([this](const TableLine& line) { tableLines(line); })));
-    } catch (const TableStopped&) {
-        return;
-    }
-    data->setImageData(platform::chartImage(shownChart()));
-    QApplication::clipboard()->setMimeData(data.release());
+    auto text = std::make_shared<QString>();
+    makeTable(
+        lines,
+        [table = shownTable(), text](const std::atomic<bool>& stopAsked) {
+            *text =
+                QString::fromStdString(tabSeparated([&](const TableLine& line) { table(stoppable(line, stopAsked)); }));
+        },
+        [text, picture = platform::chartImage(shownChart())] {
+            auto data = std::make_unique<QMimeData>();
+            data->setText(*text);
+            data->setImageData(picture);
+            QApplication::clipboard()->setMimeData(data.release());
+        });
 }
 
 void ChartMenu::copyStatistics()
@@ -293,24 +324,28 @@ void ChartMenu::saveTable()
                                        suggestedPath(QStringLiteral("csv")), {QStringLiteral("CSV (*.csv)")});
     if (!choice)
         return;
-    try {
-        platform::saveFile(choice->path, [&](QIODevice& file) {
-            constexpr qsizetype piece = 1 << 20;
-            QByteArray text(platform::csvByteOrderMark);
-            tableLines([&](std::span<const std::string> fields) {
-                QStringList texts;
-                for (const std::string& field : fields)
-                    texts.append(QString::fromStdString(field));
-                text += platform::csvRecord(texts);
-                if (text.size() >= piece) {
-                    file.write(text);
-                    text.clear();
-                }
+    const std::size_t lines = shareViewShown() ? m_shares.size() : m_chart.series().count();
+    // A stopped save discards the new file and keeps an old one.
+    makeTable(
+        lines,
+        [table = shownTable(), path = choice->path](const std::atomic<bool>& stopAsked) {
+            platform::saveFile(path, [&](QIODevice& file) {
+                constexpr qsizetype piece = 1 << 20;
+                QByteArray text(platform::csvByteOrderMark);
+                table(stoppable(
+                    [&](std::span<const std::string> fields) {
+                        QStringList texts;
+                        for (const std::string& field : fields)
+                            texts.append(QString::fromStdString(field));
+                        text += platform::csvRecord(texts);
+                        if (text.size() >= piece) {
+                            file.write(text);
+                            text.clear();
+                        }
+                    },
+                    stopAsked));
+                file.write(text);
             });
-            file.write(text);
-        });
-    } catch (const TableStopped&) {
-        return; // the new file is discarded, an old one kept
-    }
-    m_lastFolder = QFileInfo(choice->path).absolutePath();
+        },
+        [this, folder = QFileInfo(choice->path).absolutePath()] { m_lastFolder = folder; });
 }

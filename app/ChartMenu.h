@@ -5,6 +5,8 @@
 #include "ShareHistory.h"
 #include "TossPace.h"
 
+#include "platform/HeldWork.h"
+
 #include <QDir>
 #include <QObject>
 #include <QString>
@@ -57,7 +59,11 @@ private:
     [[nodiscard]] bool shareViewShown() const;
     [[nodiscard]] QWidget& shownChart() const;
     QAction* addItem(const QString& text, const QKeySequence& shortcut);
-    void tableLines(const TableLine& line) const;
+    // A table, line by line.
+    using Table = std::function<void(const TableLine& line)>;
+    [[nodiscard]] Table shownTable() const;
+    // Makes a table with `work`, then runs `done` unless stopped.
+    void makeTable(std::size_t lines, platform::HeldWork::Work work, std::function<void()> done);
     [[nodiscard]] QString suggestedPath(const QString& extension) const;
     void copyChart();
     void copyStatistics();

@@ -2,7 +2,6 @@
 
 #include "NumberText.h"
 
-#include "chart/HistogramSeries.h"
 #include "platform/AvailableMemory.h"
 #include "statistics/BinomialLaw.h"
 
@@ -17,15 +16,15 @@ std::uint64_t plottedCount(double y) noexcept
     return y >= beyondCounts ? UINT64_MAX : std::uint64_t(y);
 }
 
-void countTableLines(const platform::HistogramSeries& counts, const LawFigures& figures, const TableLine& line)
+void countTableLines(std::span<const double> counts, const LawFigures& figures, const TableLine& line)
 {
     const statistics::BinomialLaw law(figures.coinCount);
     const std::uint64_t tosses = figures.moments.tosses;
-    platform::requireMemoryFor(counts.count() * sizeof(double));
-    const std::vector<double> probabilities = law.probabilities(0, counts.count());
+    platform::requireMemoryFor(counts.size() * sizeof(double));
+    const std::vector<double> probabilities = law.probabilities(0, counts.size());
     line(std::array<std::string, 5>{"正面數", "次數", "比例", "理論機率", "期望次數"});
-    for (std::size_t heads = 0; heads < counts.count(); ++heads) {
-        const std::uint64_t count = plottedCount(counts.y(heads));
+    for (std::size_t heads = 0; heads < counts.size(); ++heads) {
+        const std::uint64_t count = plottedCount(counts[heads]);
         const double probability = probabilities[heads];
         line(std::array{exactNumber(std::uint64_t(heads)), exactNumber(count),
                         exactNumber(tosses > 0 ? double(count) / double(tosses) : 0.0), exactNumber(probability),
@@ -33,11 +32,11 @@ void countTableLines(const platform::HistogramSeries& counts, const LawFigures& 
     }
 }
 
-void pointTableLines(const platform::HistogramSeries& series, const TableLine& line)
+void pointTableLines(std::span<const QPointF> points, const TableLine& line)
 {
     line(std::array<std::string, 2>{"X", "Y"});
-    for (std::size_t index = 0; index < series.count(); ++index)
-        line(std::array{exactNumber(series.x(index)), exactNumber(series.y(index))});
+    for (const QPointF& point : points)
+        line(std::array{exactNumber(point.x()), exactNumber(point.y())});
 }
 
 std::string tabSeparated(const std::function<void(const TableLine&)>& lines)

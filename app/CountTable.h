@@ -2,15 +2,13 @@
 
 #include "LawFigures.h"
 
+#include <QPointF>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
-
-namespace platform {
-class HistogramSeries;
-}
 
 // One line of a table, as its fields.
 using TableLine = std::function<void(std::span<const std::string> fields)>;
@@ -27,10 +25,10 @@ inline constexpr std::size_t largestTableLine = 128;
 // exactly; with no tosses the share and the expected count are 0. The counts
 // are the chart's, point k's Y being slot k's count. The law's P(k) are held
 // meanwhile: "Out of memory" when they do not fit.
-void countTableLines(const platform::HistogramSeries& counts, const LawFigures& figures, const TableLine& line);
+void countTableLines(std::span<const double> counts, const LawFigures& figures, const TableLine& line);
 
 // The chart's points as a table, line by line: "X", "Y", then one line a point.
-void pointTableLines(const platform::HistogramSeries& series, const TableLine& line);
+void pointTableLines(std::span<const QPointF> points, const TableLine& line);
 
 // A table's lines as text: fields separated by tabs, each line ended by "\n".
 [[nodiscard]] std::string tabSeparated(const std::function<void(const TableLine&)>& lines);

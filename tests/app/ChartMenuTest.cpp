@@ -8,6 +8,8 @@
 #include "StatisticsTable.h"
 #include "chart/HistogramChart.h"
 #include "platform/ErrorReport.h"
+#include "platform/HeldWork.h"
+#include "platform/ListingMemo.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -147,6 +149,12 @@ private:
     }
 
     // Gives the chart the focus, as a click on it does, and presses the keys.
+    // A long table is made on another thread: waits for its end.
+    void waitForTable() const
+    {
+        QVERIFY(QTest::qWaitFor([this] { return m_form->findChildren<platform::HeldWork*>().isEmpty(); }, 600'000));
+    }
+
     void pressOnChart(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         if (!m_form->isActiveWindow()) { // a dialog closed a moment ago may still hold the activation
@@ -396,6 +404,32 @@ private slots:
         QCOMPARE(suggested, QDir(folder.path()).filePath(QStringLiteral("binomial-16-coins-1000-tosses.png")));
     }
 
+    // A table of more lines than take a moment is made on another thread:
+    // the window's own event loop goes on meanwhile, and its input waits.
+    void longCopyLeavesTheWindowsThread()
+    {
+        window().type("Edit1", "200000");
+        window().click("Button2");
+        window().click("Button1");
+        window().click("Button5");
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        pressOnChart(Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(!m_form->findChildren<platform::HeldWork*>().isEmpty());
+        window().click("Button1"); // waits for the copy
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+        waitForTable();
+        const QString copied = QApplication::clipboard()->text();
+        QCOMPARE(copied.count(u'\n'), 200'002);
+        QVERIFY(copied.startsWith(QStringLiteral("正面數\t次數\t比例\t理論機率\t期望次數\n0\t0\t0\t")));
+        QVERIFY(!QApplication::clipboard()->image().isNull());
+        // The toss held during the copy came after it.
+        const auto& memo = *window().control<platform::ListingMemo>("Memo1");
+        qulonglong listed = 0;
+        for (std::size_t line = 0; line < memo.lineCount(); ++line)
+            listed += memo.line(line).section(QStringLiteral("--"), 1).toULongLong();
+        QCOMPARE(listed, qulonglong(2));
+    }
+
     // A table of millions of lines takes seconds; Esc stops it, and nothing is copied or saved.
     void escStopsALongCopyOrSave()
     {
@@ -409,6 +443,7 @@ private slots:
         QApplication::clipboard()->setText(QStringLiteral("before"));
         pressEscSoon();
         pressOnChart(Qt::Key_C, Qt::ControlModifier);
+        waitForTable();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
 
         QTemporaryDir folder;
@@ -419,6 +454,7 @@ private slots:
                          pressEscSoon();
                          return true;
                      });
+        waitForTable();
         QVERIFY(QDir(folder.path()).isEmpty());
     }
 

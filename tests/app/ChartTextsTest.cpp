@@ -2,8 +2,6 @@
 #include "CountTable.h"
 #include "StatisticsTable.h"
 
-#include "chart/HistogramSeries.h"
-
 #include <QTest>
 
 #include <cstdint>
@@ -39,8 +37,7 @@ private slots:
     {
         QFETCH(std::vector<std::uint64_t>, tally);
         QFETCH(QString, table);
-        platform::HistogramSeries counts([] {});
-        counts.appendCounts(tally, QColor());
+        const std::vector<double> counts(tally.begin(), tally.end());
         const LawFigures figures = lawFiguresOf(tally);
         const std::string text = tabSeparated([&](const TableLine& line) { countTableLines(counts, figures, line); });
         QCOMPARE(QString::fromStdString(text), table);
@@ -48,11 +45,8 @@ private slots:
 
     void pointTableGivesXAndY()
     {
-        platform::HistogramSeries series([] {});
-        series.addPoint(0, 628, QString(), QColor());
-        series.addPoint(1, 0.1, QString(), QColor());
-        series.addPoint(2.5, -3, QString(), QColor());
-        QCOMPARE(QString::fromStdString(tabSeparated([&](const TableLine& line) { pointTableLines(series, line); })),
+        const std::vector<QPointF> points{{0, 628}, {1, 0.1}, {2.5, -3}};
+        QCOMPARE(QString::fromStdString(tabSeparated([&](const TableLine& line) { pointTableLines(points, line); })),
                  QStringLiteral("X\tY\n0\t628\n1\t0.1\n2.5\t-3\n"));
     }
 
