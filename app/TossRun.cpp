@@ -12,7 +12,7 @@ namespace {
 
 // A stop of a run shared among workers costs them a millisecond or two: the
 // history's points stop such runs at most once in this long.
-constexpr auto leastBetweenSharedStops = std::chrono::milliseconds(100);
+constexpr auto leastBetweenSharedStops = std::chrono::milliseconds(250);
 
 // Between tosses of a slow pace the thread looks at the clock at least this
 // often, so that a clock of a test's own is followed too.

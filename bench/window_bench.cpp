@@ -135,7 +135,7 @@ void liveRunAgainstUnwatched(benchmark::State& state)
 }
 
 // A run on its thread keeping the history of the share of heads, beside the
-// same run keeping none, one after the other in each iteration.
+// same run keeping none, one after the other in each iteration, in turns first.
 void runWithShareHistory(benchmark::State& state)
 {
     const auto coins = static_cast<std::int32_t>(state.range(0));
@@ -151,10 +151,13 @@ void runWithShareHistory(benchmark::State& state)
         });
     };
     double withSeconds = 0, withoutSeconds = 0;
+    bool withFirst = false; // the order alternates, so that the second run's advantage or cost cancels out
     for (auto _ : state) {
-        withoutSeconds += secondsOfRun(ShareHistory());
+        const double before = withFirst ? 0 : secondsOfRun(ShareHistory());
         const double seconds = secondsOfRun(ShareHistory(coins));
+        withoutSeconds += withFirst ? secondsOfRun(ShareHistory()) : before;
         withSeconds += seconds;
+        withFirst = !withFirst;
         state.SetIterationTime(seconds);
     }
     state.counters["with_history_per_without"] = withSeconds / withoutSeconds;
@@ -403,6 +406,7 @@ BENCHMARK(liveRunAgainstUnwatched)
 BENCHMARK(runWithShareHistory)
     ->Args({16, INT_MAX})
     ->Args({1000, 100'000'000})
+    ->Args({1000, INT_MAX})
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kSecond);
