@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -340,6 +341,29 @@ private slots:
         const auto* bar = window().control<platform::ProgressBar>("ProgressBar1");
         QCOMPARE(sum(listed), qulonglong(bar->Position()) + 1);
         QCOMPARE(statedTosses(chart()), sum(listed));
+    }
+
+    // So is one while the chart answers the pointer resting on a bar.
+    void failedTooltipDuringARunIsReportedAndTheRunGoesOn()
+    {
+        startWith("1000");
+        window().click("Button1");
+        window().click("Button5");
+        int watched = 0;
+        runWatching(QStringLiteral("2147483647"), [&] {
+            if (++watched == 3) {
+                const QPoint middle = chart().plotRect().center();
+                QHelpEvent help(QEvent::ToolTip, middle, chart().mapToGlobal(middle));
+                failNextAllocationOnThisThread();
+                QCoreApplication::sendEvent(&chart(), &help);
+                if (allocationFailureArmed.exchange(false))
+                    qFatal("the tooltip allocated nothing");
+            }
+            return watched < 6 || m_reports.isEmpty();
+        });
+        QCOMPARE(std::exchange(m_reports, {}), QStringList{"Out of memory."});
+        const auto* bar = window().control<platform::ProgressBar>("ProgressBar1");
+        QCOMPARE(sum(countsOf(window().listing())), qulonglong(bar->Position()) + 1 + 1);
     }
 
     // The chart's keys act during a run; Esc still stops it.

@@ -409,13 +409,21 @@ void HistogramChart::paintCursor(QPainter& painter, const std::vector<HistogramB
     painter.drawRect(frame);
 }
 
+// The chart takes input during a run: a handler that runs out of memory is
+// reported as painting is, rather than unwinding through Qt. Painting has a
+// report of its own, so that input handled well does not renew it.
 bool HistogramChart::event(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip) {
-        showToolTipAt(static_cast<QHelpEvent*>(event)->pos());
-        return true;
-    }
-    return QWidget::event(event);
+    if (event->type() == QEvent::Paint)
+        return QWidget::event(event);
+    bool handled = true;
+    m_inputReport.run([&] {
+        if (event->type() == QEvent::ToolTip)
+            showToolTipAt(static_cast<QHelpEvent*>(event)->pos());
+        else
+            handled = QWidget::event(event);
+    });
+    return handled;
 }
 
 // The description of the point whose bar is drawn in the pointer's column.

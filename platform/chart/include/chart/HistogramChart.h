@@ -181,8 +181,9 @@ private:
     // The bottom axis's range before the first zoom or scroll.
     std::optional<Range> m_initialBottom;
     bool m_repaintRequested = false;
-    // Painting that runs out of memory is reported, once in a row of repaints.
+    // Painting and input handlers that run out of memory are reported, once in a row of failures.
     RepeatedWorkReport m_paintReport;
+    RepeatedWorkReport m_inputReport;
     std::unique_ptr<Drag> m_drag; // while a drag is under way
     QRubberBand* m_rubberBand;
     std::unique_ptr<Overlays> m_overlays;
