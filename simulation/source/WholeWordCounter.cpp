@@ -166,6 +166,7 @@ void WholeWordCounter::count(std::span<const std::uint64_t> words) noexcept
     // cache; a slice is whole blocks of the vector code and whole indexes.
     constexpr std::size_t sliceWords = 240;
     std::uint32_t indexes[sliceWords * 8];
+    m_tableUsed = m_tableUsed || !words.empty();
     for (std::size_t begin = 0; begin < words.size(); begin += sliceWords) {
         const std::size_t made = m_indexes(words.subspan(begin, std::min(sliceWords, words.size() - begin)), indexes);
         std::uint32_t* table = m_table.get();
@@ -196,6 +197,8 @@ void WholeWordCounter::foldInto(std::span<std::uint64_t> slots) noexcept
         ++slots[static_cast<std::size_t>(std::popcount(word))];
     for (std::size_t heads = 0; heads < slots.size() && heads < m_countedStraight.size(); ++heads)
         slots[heads] += std::exchange(m_countedStraight[heads], 0);
+    if (!std::exchange(m_tableUsed, false))
+        return;
     // The head counts of an entry's tosses are its index's digits in base
     // coins + 1, counted up entry by entry rather than divided out: a fold
     // of 17^4 entries stays well under a millisecond.

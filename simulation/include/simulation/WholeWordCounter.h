@@ -48,6 +48,7 @@ private:
     MakeIndexes m_indexes;
     bool m_straightFromLanes; // countStraightFrom may take words
     std::unique_ptr<std::uint32_t[]> m_table;
+    bool m_tableUsed = false; // since the last fold: else the fold need not walk it
     // The tosses countStraightFrom took, by heads.
     std::array<std::uint64_t, 65> m_countedStraight{};
     // Words short of a whole index (64 coins: two words an index).
