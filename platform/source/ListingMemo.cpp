@@ -6,6 +6,7 @@
 #include "VirtualListing.h"
 #include "platform/AvailableMemory.h"
 #include "platform/ErrorReport.h"
+#include "platform/HeldWork.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
@@ -20,9 +21,11 @@
 #include <QTextBlock>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -36,6 +39,9 @@ constexpr std::uint64_t bytesPerDocumentLine = 192;
 constexpr std::uint64_t bytesPerDocumentCharacter = 4;
 // A character copied: the text, and the UTF-8 form the clipboard hands to other programs.
 constexpr std::uint64_t bytesPerCopiedCharacter = 3;
+
+// Copies of up to this many lines take milliseconds: they are made at once.
+constexpr std::size_t longestCopyAtOnce = 65'536;
 
 // The keys that move the cursor, in the order QWidgetTextControl tries them.
 struct KeyMove {
@@ -181,10 +187,7 @@ void ListingMemo::copy()
     }
     if (!m_virtual->hasSelection())
         return;
-    ErrorReport::run([this] {
-        if (auto text = selectedText())
-            QGuiApplication::clipboard()->setText(*text);
-    });
+    ErrorReport::run([this] { copySelection(); });
 }
 
 VirtualListing& ListingMemo::listing() const
@@ -621,17 +624,23 @@ void ListingMemo::scrollContentsBy(int dx, int dy)
     viewport()->update();
 }
 
-std::optional<QString> ListingMemo::selectedText()
+void ListingMemo::copySelection()
 {
     const ListingText text(m_virtual->lines(), m_virtual->selectionStart(), m_virtual->selectionEnd());
     const std::uint64_t length = text.estimatedLength();
     requireMemoryFor(length * bytesPerCopiedCharacter);
-    QString selected;
-    selected.reserve(static_cast<qsizetype>(length));
-    ResponsiveWork work(window(), stillShowing());
-    if (!text.write([&work] { return work.goOn(); }, [&selected](const QString& piece) { selected += piece; }))
-        return std::nullopt;
-    return selected;
+    if (text.lineCount() <= longestCopyAtOnce) {
+        QGuiApplication::clipboard()->setText(text.whole());
+        return;
+    }
+    auto selected = std::make_shared<QString>();
+    HeldWork::start(
+        this, window(),
+        [text, selected, length](const std::atomic<bool>& stopAsked) {
+            selected->reserve(static_cast<qsizetype>(length));
+            (void)text.write([&stopAsked] { return !stopAsked; }, [&](const QString& piece) { *selected += piece; });
+        },
+        [selected] { QGuiApplication::clipboard()->setText(*selected); });
 }
 
 void ListingMemo::offerSelection()

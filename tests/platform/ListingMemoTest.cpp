@@ -5,6 +5,7 @@
 
 #include "MouseDrag.h"
 #include "platform/ErrorReport.h"
+#include "platform/HeldWork.h"
 #include "platform/WindowFont.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <atomic>
 #include <memory>
 
 using platform::ErrorReport;
@@ -90,11 +92,19 @@ void perform(QPlainTextEdit& memo, const QString& step)
     }
 }
 
+// A long copy is made on another thread: waits for its end.
+void waitForCopy(const QPlainTextEdit& memo)
+{
+    if (!QTest::qWaitFor([&memo] { return memo.findChildren<platform::HeldWork*>().isEmpty(); }, 600'000))
+        qFatal("the copy did not end");
+}
+
 // What Ctrl+C puts on the clipboard; "nothing" when it puts nothing.
 QString copied(QPlainTextEdit& memo)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("nothing"));
     QTest::keySequence(&memo, QKeySequence::Copy);
+    waitForCopy(memo);
     return QGuiApplication::clipboard()->text();
 }
 
@@ -110,7 +120,7 @@ private:
     ListingMemo* m_memo = nullptr;
     QStringList m_reports;
     ErrorReport::Sink m_previousSink;
-    std::size_t m_calls = 0; // lines the memo asked for
+    std::atomic<std::size_t> m_calls{0}; // lines the memo asked for, on any thread
 
     // Shows `count` numbered lines in the memo, counting the lines it asks for.
     void list(std::size_t count)
@@ -308,6 +318,7 @@ private slots:
         // Given once the copy lets the window work, as a person pressing Esc meanwhile would.
         QTimer::singleShot(0, m_window.get(), [this] { QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape); });
         m_memo->copy();
+        waitForCopy(*m_memo);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
         QVERIFY(m_reports.isEmpty());
         QVERIFY2(m_calls < 5'000'000, "stopped long before the end");
@@ -351,7 +362,7 @@ private slots:
             perform(*m_memo, step);
         (void)m_memo->grab();
         (void)copied(*m_memo);
-        QCOMPARE(m_calls, callsBefore);
+        QCOMPARE(m_calls.load(), callsBefore);
         QCOMPARE(m_memo->lineCount(), lines);
         QCOMPARE(m_memo->toPlainText().isEmpty(), lines == 0 || lines > ListingMemo::largestPlainListing);
         if (lines > 0)

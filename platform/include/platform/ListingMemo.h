@@ -38,8 +38,10 @@ public:
 
     // Shows `count` lines, line i reading lineAt(i), in place of whatever the
     // memo held, from the top. lineAt stays in use until the next showLines
-    // or clear, and is called for no line after that. At most INT_MAX lines,
-    // as many as a scroll bar counts.
+    // or clear, and is called for no line after that, except by a copy of
+    // more lines than a moment takes, begun before: that one calls a copy of
+    // it on a thread of its own, so it must be safe to call there. At most
+    // INT_MAX lines, as many as a scroll bar counts.
     void showLines(std::size_t count, LineSource lineAt);
     // The lines in the memo: its document's, or those made on demand.
     [[nodiscard]] std::size_t lineCount() const;
@@ -97,8 +99,9 @@ private:
     [[nodiscard]] std::optional<ListingPosition> leftButtonPlace(QMouseEvent& event) const;
     void extendSelectionTo(QPoint point);
     void scrollWhileSelecting();
-    // The selection's text, or none when Esc stopped making it; throws OutOfMemory.
-    [[nodiscard]] std::optional<QString> selectedText();
+    // The selection to the clipboard; a long one is made on another thread,
+    // the window's input held meanwhile, and Esc stops it. Throws OutOfMemory.
+    void copySelection();
     // Hands a short selection to the window system's selection, as QPlainTextEdit does.
     void offerSelection();
     // Turns the lines made on demand into the document's text; false when refused or stopped.
