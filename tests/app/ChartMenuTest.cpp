@@ -3,6 +3,7 @@
 #include "BarDescription.h"
 #include "CountListing.h"
 #include "FormDriver.h"
+#include "HeldWorkEnd.h"
 #include "MouseDrag.h"
 #include "PopupMenu.h"
 #include "StatisticsTable.h"
@@ -150,10 +151,7 @@ private:
 
     // Gives the chart the focus, as a click on it does, and presses the keys.
     // A long table is made on another thread: waits for its end.
-    void waitForTable() const
-    {
-        QVERIFY(QTest::qWaitFor([this] { return m_form->findChildren<platform::HeldWork*>().isEmpty(); }, 600'000));
-    }
+    void waitForTable() const { QVERIFY(heldWorkEnded(*m_form)); }
 
     void pressOnChart(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {

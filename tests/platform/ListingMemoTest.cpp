@@ -3,9 +3,9 @@
 // while the memo makes no more lines than it shows.
 #include "platform/ListingMemo.h"
 
+#include "HeldWorkEnd.h"
 #include "MouseDrag.h"
 #include "platform/ErrorReport.h"
-#include "platform/HeldWork.h"
 #include "platform/WindowFont.h"
 
 #include <QApplication>
@@ -95,7 +95,7 @@ void perform(QPlainTextEdit& memo, const QString& step)
 // A long copy is made on another thread: waits for its end.
 void waitForCopy(const QPlainTextEdit& memo)
 {
-    if (!QTest::qWaitFor([&memo] { return memo.findChildren<platform::HeldWork*>().isEmpty(); }, 600'000))
+    if (!heldWorkEnded(memo))
         qFatal("the copy did not end");
 }
 
