@@ -14,6 +14,13 @@ namespace {
 // history's points stop such runs at most once in this long.
 constexpr auto leastBetweenSharedStops = std::chrono::milliseconds(250);
 
+// A point that a stretch too short to share reaches, while the rest of the
+// run would be shared, leaves every worker but one idle for that stretch.
+// Such points are kept while their stretches hold at most this share of the
+// run's tosses per idle worker, which costs the run well under 2%; later
+// ones wait for a shared stretch.
+constexpr double mostTossesAlonePerIdleWorker = 0.005;
+
 // Between tosses of a slow pace the thread looks at the clock at least this
 // often, so that a clock of a test's own is followed too.
 constexpr auto longestWait = std::chrono::milliseconds(10);
@@ -85,7 +92,9 @@ void TossRun::work()
         const std::int32_t due = tossesDue();
         if (due > made) {
             const std::int32_t before = made;
-            made += m_tally.tossRepeatedly(stretchEnd(made, due) - made, [this, before](std::int32_t tossesMade) {
+            const std::int32_t end = stretchEnd(made, due);
+            const bool alone = leavesWorkersIdle(end - made, due - made);
+            made += m_tally.tossRepeatedly(end - made, [this, before](std::int32_t tossesMade) {
                 m_made.store(before + tossesMade, std::memory_order_relaxed);
                 return !m_stop && !m_frameWanted;
             });
@@ -95,6 +104,8 @@ void TossRun::work()
             m_tossesPerSecond = double(made - before) / std::max(seconds.count(), 1e-9);
             m_stretchEnded = now;
             m_history.follow(std::uint64_t(made - before), m_tally.Tally());
+            if (alone)
+                m_tossesAlone += made - before;
         } else {
             waitForNextToss(made);
         }
@@ -110,11 +121,25 @@ std::int32_t TossRun::tossesDue() const
     return static_cast<std::int32_t>(std::min<std::int64_t>(m_pace->tossesDue(m_clock()), m_count));
 }
 
+bool TossRun::leavesWorkersIdle(std::int32_t stretch, std::int32_t left) const noexcept
+{
+    return !m_tally.sharesRunOf(stretch) && m_tally.sharesRunOf(left);
+}
+
 std::int32_t TossRun::stretchEnd(std::int32_t made, std::int32_t due) const
 {
     std::uint64_t untilPoint = m_history.nextPoint() - m_history.tosses();
     if (untilPoint >= std::uint64_t(due - made))
         return due;
+    const double idleWorkers = m_tally.sharing().workers - 1;
+    if (leavesWorkersIdle(std::int32_t(untilPoint), due - made) &&
+        double(m_tossesAlone + untilPoint) * idleWorkers > mostTossesAlonePerIdleWorker * m_count) {
+        // The first point wanted that a shared stretch reaches.
+        while (untilPoint < std::uint64_t(due - made) && !m_tally.sharesRunOf(std::int32_t(untilPoint)))
+            untilPoint = ShareHistory::nextWanted(m_history.tosses() + untilPoint) - m_history.tosses();
+        if (untilPoint >= std::uint64_t(due - made))
+            return due;
+    }
     // A shared run stopped too soon after the last stop goes on to the wanted
     // count it should reach once the stops are far enough apart; the history
     // takes its point there.

@@ -85,6 +85,8 @@ private:
     [[nodiscard]] std::int32_t tossesDue() const;
     // Where the next stretch ends: at the tosses due, or before them where the history's next point is.
     [[nodiscard]] std::int32_t stretchEnd(std::int32_t made, std::int32_t due) const;
+    // Whether a stretch of `stretch` tosses runs on one worker where the `left` tosses would be shared.
+    [[nodiscard]] bool leavesWorkersIdle(std::int32_t stretch, std::int32_t left) const noexcept;
 
     void waitForNextToss(std::int32_t made);
     void publishFrame(std::int32_t made);
@@ -98,6 +100,8 @@ private:
     // keep the stops of shared runs apart.
     std::chrono::steady_clock::time_point m_stretchEnded = std::chrono::steady_clock::now();
     double m_tossesPerSecond = 0;
+    // Tosses of the stretches that left workers idle.
+    std::uint64_t m_tossesAlone = 0;
     std::unique_ptr<QThread> m_thread;
     std::atomic<std::int32_t> m_made{0};
     std::atomic<bool> m_stop{false};

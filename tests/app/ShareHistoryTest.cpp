@@ -6,6 +6,35 @@
 
 using simulation::CoinTossTally;
 
+namespace {
+
+// The share of heads of the first `tosses` tosses of a start, from a tally of them alone.
+double shareOfFirst(std::int32_t coins, std::uint64_t seed, std::uint64_t tosses)
+{
+    CoinTossTally alone;
+    alone.setSharing({1, 0});
+    alone.start(coins, seed);
+    (void)alone.tossRepeatedly(std::int32_t(tosses), [](std::int32_t) { return true; });
+    std::uint64_t heads = 0;
+    for (std::size_t k = 0; k < alone.Tally().size(); ++k)
+        heads += k * alone.Tally()[k];
+    return double(heads) / double(tosses * std::uint64_t(coins));
+}
+
+// The history of a run of `tosses` tosses straight after a start.
+ShareHistory historyOfRun(CoinTossTally& tally, std::int32_t coins, std::uint64_t seed, std::int32_t tosses)
+{
+    tally.start(coins, seed);
+    TossRun run(tally, tosses, std::nullopt, ShareHistory(coins));
+    QSignalSpy finished(&run, &TossRun::finished);
+    run.start();
+    if (!finished.wait(60'000))
+        qFatal("the run did not end");
+    return run.takeHistory();
+}
+
+} // namespace
+
 class ShareHistoryTest : public QObject {
     Q_OBJECT
 
@@ -29,23 +58,52 @@ private slots:
         constexpr std::int32_t coins = 4;
         constexpr std::uint64_t seed = 44;
         CoinTossTally tally;
-        tally.start(coins, seed);
-        TossRun run(tally, 20'000, std::nullopt, ShareHistory(coins));
-        QSignalSpy finished(&run, &TossRun::finished);
-        run.start();
-        QVERIFY(finished.wait(60'000));
-        const ShareHistory history = run.takeHistory();
+        const ShareHistory history = historyOfRun(tally, coins, seed, 20'000);
         QCOMPARE(history.tosses(), std::uint64_t(20'000));
         QCOMPARE(history.points().size(), std::size_t(10 + 10 * 3 + 3)); // up to 10, 10^4, then 10^(43/10)
+        for (const auto& [tosses, share] : history.points())
+            QCOMPARE(share, shareOfFirst(coins, seed, tosses));
+    }
+
+    // A stretch too short to share leaves the other workers idle: a run
+    // whose rest would be shared keeps the points such stretches reach only
+    // while they hold 1/200 of the run's tosses per idle worker, and then
+    // stops only where a shared stretch reaches. On one worker nothing
+    // idles and every wanted point is kept. Kept or not, every point is exact.
+    void keepsEarlyPointsWhileWorkersIdleLittle_data()
+    {
+        QTest::addColumn<int>("workers");
+        QTest::addColumn<int>("pointsAloneUpTo");
+        constexpr int tosses = 1 << 21;
+        QTest::newRow("one worker") << 1 << tosses;
+        QTest::newRow("two workers") << 2 << tosses / 200;
+    }
+
+    void keepsEarlyPointsWhileWorkersIdleLittle()
+    {
+        QFETCH(int, workers);
+        QFETCH(int, pointsAloneUpTo);
+        constexpr std::int32_t coins = 16;
+        constexpr std::uint64_t seed = 45;
+        constexpr std::uint64_t pieceBits = 1 << 18; // longer stretches are shared
+        CoinTossTally tally;
+        tally.setSharing({workers, pieceBits});
+        const ShareHistory history = historyOfRun(tally, coins, seed, 1 << 21);
+
+        std::vector<std::uint64_t> wanted;
+        for (std::uint64_t next = 1; next <= std::uint64_t(pointsAloneUpTo); next = ShareHistory::nextWanted(next))
+            wanted.push_back(next);
+        std::vector<std::uint64_t> keptAlone;
+        std::uint64_t previous = 0;
         for (const auto& [tosses, share] : history.points()) {
-            CoinTossTally alone;
-            alone.start(coins, seed);
-            (void)alone.tossRepeatedly(std::int32_t(tosses), [](std::int32_t) { return true; });
-            std::uint64_t heads = 0;
-            for (std::size_t k = 0; k < alone.Tally().size(); ++k)
-                heads += k * alone.Tally()[k];
-            QCOMPARE(share, double(heads) / double(tosses * coins));
+            if (tosses <= std::uint64_t(pointsAloneUpTo))
+                keptAlone.push_back(tosses);
+            else
+                QVERIFY2((tosses - previous) * coins > pieceBits, qPrintable(QString::number(tosses)));
+            QCOMPARE(share, shareOfFirst(coins, seed, tosses));
+            previous = tosses;
         }
+        QCOMPARE(keptAlone, wanted);
     }
 
     // Followed to ten billion tosses, far past the longest run, a history
