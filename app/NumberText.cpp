@@ -14,11 +14,15 @@ const QLocale& english()
     return locale;
 }
 
-template <typename Number>
-std::string charsOf(Number value)
+// Below this, a double's integer part has at most 16 digits and is written out.
+constexpr double leastWithExponent = 1e16;
+
+template <typename Number, typename... Format>
+std::string charsOf(Number value, Format... format)
 {
-    std::array<char, 32> text{}; // the longest double, "-2.2250738585072014e-308", takes 24
-    const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
+    // The longest fixed double below 10^16, the smallest denormal, takes 327.
+    std::array<char, 400> text{};
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), value, format...).ptr;
     return std::string(text.data(), end);
 }
 
@@ -48,6 +52,9 @@ QString fixedNumber(double value, int decimals)
 
 std::string exactNumber(double value)
 {
+    // The shortest form alone would write 500,000 as "5e+05".
+    if (std::abs(value) < leastWithExponent)
+        return charsOf(value, std::chars_format::fixed);
     return charsOf(value);
 }
 

@@ -15,6 +15,6 @@
 
 // Numbers as copies and saved files carry them, for other programs to read:
 // "." as the decimal point, no grouping, a double in the shortest form that
-// reads back to the same double.
+// reads back to the same double, with no exponent below 10^16.
 [[nodiscard]] std::string exactNumber(double value);
 [[nodiscard]] std::string exactNumber(std::uint64_t value);

@@ -17,9 +17,10 @@ constexpr auto leastBetweenSharedStops = std::chrono::milliseconds(250);
 // A point that a stretch too short to share reaches, while the rest of the
 // run would be shared, leaves every worker but one idle for that stretch.
 // Such points are kept while their stretches hold at most this share of the
-// run's tosses per idle worker, which costs the run well under 2%; later
-// ones wait for a shared stretch.
-constexpr double mostTossesAlonePerIdleWorker = 0.005;
+// run's tosses per idle worker: short lone stretches toss several times
+// slower than shared ones, and this keeps their cost under 1% of the run.
+// Later points wait for a shared stretch.
+constexpr double mostTossesAlonePerIdleWorker = 0.001;
 
 // Between tosses of a slow pace the thread looks at the clock at least this
 // often, so that a clock of a test's own is followed too.

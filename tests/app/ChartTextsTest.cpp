@@ -1,5 +1,6 @@
 #include "BarDescription.h"
 #include "CountTable.h"
+#include "NumberText.h"
 #include "StatisticsTable.h"
 
 #include <QTest>
@@ -25,6 +26,9 @@ private slots:
         QTest::newRow("no tosses") << std::vector<std::uint64_t>{0, 0, 0}
                                    << "正面數\t次數\t比例\t理論機率\t期望次數\n"
                                       "0\t0\t0\t0.25\t0\n1\t0\t0\t0.5\t0\n2\t0\t0\t0.25\t0\n";
+        QTest::newRow("a million tosses") << std::vector<std::uint64_t>{500'000, 500'000}
+                                          << "正面數\t次數\t比例\t理論機率\t期望次數\n"
+                                             "0\t500000\t0.5\t0.5\t500000\n1\t500000\t0.5\t0.5\t500000\n";
         QTest::newRow("no coins") << std::vector<std::uint64_t>{7}
                                   << "正面數\t次數\t比例\t理論機率\t期望次數\n0\t7\t1\t1\t7\n";
         // Thirds: the shortest text that reads back as the same double.
@@ -48,6 +52,28 @@ private slots:
         const std::vector<QPointF> points{{0, 628}, {1, 0.1}, {2.5, -3}};
         QCOMPARE(QString::fromStdString(tabSeparated([&](const TableLine& line) { pointTableLines(points, line); })),
                  QStringLiteral("X\tY\n0\t628\n1\t0.1\n2.5\t-3\n"));
+    }
+
+    // Plain decimals for other programs, shortest that reads back the same,
+    // with an exponent only from 17 integer digits on.
+    void copiedNumbersHaveNoExponentBelowSeventeenDigits_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a round count") << 500'000.0 << "500000";
+        QTest::newRow("negative") << -2.5e5 << "-250000";
+        QTest::newRow("sixteen digits") << 9'999'999'999'999'998.0 << "9999999999999998";
+        QTest::newRow("seventeen digits") << 1e16 << "1e+16";
+        QTest::newRow("small") << 1.5e-7 << "0.00000015";
+        QTest::newRow("smallest") << 5e-324 << "0." + QString(323, '0') + "5";
+        QTest::newRow("zero") << 0.0 << "0";
+    }
+
+    void copiedNumbersHaveNoExponentBelowSeventeenDigits()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(QString::fromStdString(exactNumber(value)), text);
     }
 
     void statisticsTableGivesEachFigureBesideTheLaws_data()

@@ -67,7 +67,7 @@ private slots:
 
     // A stretch too short to share leaves the other workers idle: a run
     // whose rest would be shared keeps the points such stretches reach only
-    // while they hold 1/200 of the run's tosses per idle worker, and then
+    // while they hold 1/1000 of the run's tosses per idle worker, and then
     // stops only where a shared stretch reaches. On one worker nothing
     // idles and every wanted point is kept. Kept or not, every point is exact.
     void keepsEarlyPointsWhileWorkersIdleLittle_data()
@@ -76,7 +76,7 @@ private slots:
         QTest::addColumn<int>("pointsAloneUpTo");
         constexpr int tosses = 1 << 21;
         QTest::newRow("one worker") << 1 << tosses;
-        QTest::newRow("two workers") << 2 << tosses / 200;
+        QTest::newRow("two workers") << 2 << tosses / 1000;
     }
 
     void keepsEarlyPointsWhileWorkersIdleLittle()
