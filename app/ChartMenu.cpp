@@ -27,7 +27,6 @@
 #include <QMimeData>
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
@@ -37,13 +36,15 @@ using ValueScale = platform::HistogramChart::ValueScale;
 const QStringList pictureFilters{QStringLiteral("PNG (*.png)"), QStringLiteral("SVG (*.svg)"),
                                  QStringLiteral("PDF (*.pdf)")};
 
-// The format the name asks for, else the chosen filter's.
+// The format the name asks for: the dialog gives any other name the chosen filter's extension.
 platform::PictureFormat chosenFormat(const SaveChoice& choice)
 {
-    using platform::PictureFormat;
-    constexpr std::array byFilter{PictureFormat::Png, PictureFormat::Svg, PictureFormat::Pdf};
-    const qsizetype filter = std::max<qsizetype>(pictureFilters.indexOf(choice.filter), 0);
-    return platform::pictureFormatOf(choice.path).value_or(byFilter[std::size_t(filter)]);
+    return platform::pictureFormatOf(choice.path).value_or(platform::PictureFormat::Png);
+}
+
+bool namesAPictureFormat(const QString& name)
+{
+    return platform::pictureFormatOf(name).has_value();
 }
 
 // A copy or a save of the table that the user stopped: nothing is copied or saved.
@@ -309,7 +310,7 @@ QString ChartMenu::suggestedPath(const QString& extension) const
 void ChartMenu::savePicture()
 {
     const auto choice = askWhereToSave(m_chart.window(), QStringLiteral("另存圖片"),
-                                       suggestedPath(QStringLiteral("png")), pictureFilters);
+                                       suggestedPath(QStringLiteral("png")), pictureFilters, namesAPictureFormat);
     if (!choice)
         return;
     const platform::PictureFormat format = chosenFormat(*choice);

@@ -15,12 +15,36 @@ QString extensionOf(const QString& filter)
     return pattern.match(filter).captured(1);
 }
 
+// Qt's dialog, which adds the filter's extension to a name it does not take
+// as it is before its own question about overwriting a file.
+class SaveFileDialog : public QFileDialog {
+public:
+    SaveFileDialog(QWidget* parent, const QString& caption, const std::function<bool(const QString&)>& takesName)
+        : QFileDialog(parent, caption)
+        , m_takesName(takesName)
+    {
+    }
+
+protected:
+    void accept() override
+    {
+        const QFileInfo typed(selectedFiles().value(0));
+        if (m_takesName && !typed.fileName().isEmpty() && !typed.isDir() && !m_takesName(typed.fileName()))
+            selectFile(typed.filePath() + QLatin1Char('.') + extensionOf(selectedNameFilter()));
+        QFileDialog::accept();
+    }
+
+private:
+    const std::function<bool(const QString&)>& m_takesName;
+};
+
 } // namespace
 
 std::optional<SaveChoice> askWhereToSave(QWidget* parent, const QString& caption, const QString& suggestedPath,
-                                         const QStringList& filters)
+                                         const QStringList& filters,
+                                         const std::function<bool(const QString&)>& takesName)
 {
-    QFileDialog dialog(parent, caption);
+    SaveFileDialog dialog(parent, caption, takesName);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(filters);

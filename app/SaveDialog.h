@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -18,6 +19,9 @@ struct SaveChoice {
 // the first chosen. A name typed without an extension takes the chosen
 // filter's, and choosing another filter changes the name's extension, so that
 // the dialog's own question before overwriting asks about the file that will
-// be written. None when the user cancels.
+// be written. A name whose extension `takesName` refuses, where it is given,
+// gets the chosen filter's extension added before that question. None when
+// the user cancels.
 [[nodiscard]] std::optional<SaveChoice> askWhereToSave(QWidget* parent, const QString& caption,
-                                                       const QString& suggestedPath, const QStringList& filters);
+                                                       const QString& suggestedPath, const QStringList& filters,
+                                                       const std::function<bool(const QString&)>& takesName = {});

@@ -310,6 +310,10 @@ private slots:
         QTest::newRow("PDF by its filter") << "chart.png" << 2 << "chart.pdf" << QByteArray("%PDF");
         // Qt's dialog reads double quotes as separating several names; the saving itself takes them too.
         QTest::newRow("SVG by the name") << "二項 'b'.SVG" << -1 << "二項 'b'.SVG" << QByteArray("<?xml");
+        QTest::newRow("JPEG by the name") << "chart.jpg" << -1 << "chart.jpg" << QByteArray("\xFF\xD8\xFF");
+        QTest::newRow("BMP by the name") << "chart.bmp" << -1 << "chart.bmp" << QByteArray("BM");
+        QTest::newRow("another extension takes the filter's")
+            << "chart.v2" << -1 << "chart.v2.png" << QByteArray("\x89PNG");
     }
 
     void savesThePictureInTheFormatOfItsNameOrFilter()

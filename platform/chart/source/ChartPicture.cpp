@@ -25,11 +25,13 @@ void paintChart(QWidget& chart, QPaintDevice& device)
     chart.render(&painter, QPoint(), QRegion(), {});
 }
 
-void writePng(QWidget& chart, QIODevice& device)
+// `format` as Qt's image writers name it.
+void writePixels(QWidget& chart, const char* format, QIODevice& device)
 {
-    QImageWriter writer(&device, "png");
+    QImageWriter writer(&device, format);
     if (!writer.write(chartImage(chart)))
-        throw std::runtime_error("Cannot write the chart as PNG: " + writer.errorString().toStdString());
+        throw std::runtime_error("Cannot write the chart as " + QByteArray(format).toUpper().toStdString() + ": " +
+                                 writer.errorString().toStdString());
 }
 
 // At the chart's own resolution, so that its text takes the room the chart
@@ -67,6 +69,12 @@ std::optional<PictureFormat> pictureFormatOf(const QString& fileName)
     };
     if (is("png"))
         return PictureFormat::Png;
+    if (is("jpg") || is("jpeg"))
+        return PictureFormat::Jpeg;
+    if (is("bmp"))
+        return PictureFormat::Bmp;
+    if (is("webp") && QImageWriter::supportedImageFormats().contains("webp"))
+        return PictureFormat::Webp;
     if (is("svg"))
         return PictureFormat::Svg;
     if (is("pdf"))
@@ -86,7 +94,10 @@ QImage chartImage(QWidget& chart, qreal scale)
 void writeChartPicture(QWidget& chart, PictureFormat format, QIODevice& device)
 {
     switch (format) {
-    case PictureFormat::Png: writePng(chart, device); break;
+    case PictureFormat::Png: writePixels(chart, "png", device); break;
+    case PictureFormat::Jpeg: writePixels(chart, "jpeg", device); break;
+    case PictureFormat::Bmp: writePixels(chart, "bmp", device); break;
+    case PictureFormat::Webp: writePixels(chart, "webp", device); break;
     case PictureFormat::Svg: writeSvg(chart, device); break;
     case PictureFormat::Pdf: writePdf(chart, device); break;
     }

@@ -159,7 +159,10 @@ private slots:
         QTest::newRow("Pdf in mixed case") << QStringLiteral("chart.Pdf") << std::optional(PictureFormat::Pdf);
         QTest::newRow("Chinese, spaces and quotes")
             << QStringLiteral("二項 'a' \"b\".svg") << std::optional(PictureFormat::Svg);
-        QTest::newRow("another extension") << QStringLiteral("chart.jpeg") << std::optional<PictureFormat>();
+        QTest::newRow("jpg") << QStringLiteral("chart.jpg") << std::optional(PictureFormat::Jpeg);
+        QTest::newRow("JPEG") << QStringLiteral("chart.JPEG") << std::optional(PictureFormat::Jpeg);
+        QTest::newRow("bmp") << QStringLiteral("chart.bmp") << std::optional(PictureFormat::Bmp);
+        QTest::newRow("another extension") << QStringLiteral("chart.txt") << std::optional<PictureFormat>();
         QTest::newRow("an extension before the last")
             << QStringLiteral("chart.png.txt") << std::optional<PictureFormat>();
         QTest::newRow("no extension") << QStringLiteral("png") << std::optional<PictureFormat>();

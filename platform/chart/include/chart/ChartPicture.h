@@ -11,17 +11,19 @@ class QWidget;
 
 namespace platform {
 
-enum class PictureFormat { Png, Svg, Pdf };
+// PNG, JPEG, BMP and WebP are pictures of pixels, SVG and PDF drawings.
+enum class PictureFormat { Png, Jpeg, Bmp, Webp, Svg, Pdf };
 
-// The format a file name's extension names: .png, .svg or .pdf, in any
-// case. None for any other.
+// The format a file name's extension names, in any case: .png, .jpg or
+// .jpeg, .bmp, .webp where Qt has the plug-in that writes it, .svg or .pdf.
+// None for any other.
 [[nodiscard]] std::optional<PictureFormat> pictureFormatOf(const QString& fileName);
 
 // A chart (a widget with a `title` property) as it shows, overlays included (not a drag's rubber band),
 // drawn at `scale` times its size so that it stays sharp.
 [[nodiscard]] QImage chartImage(QWidget& chart, qreal scale = 2);
 
-// The chart as it shows, written to `device`: PNG at twice its size; SVG
+// The chart as it shows, written to `device`: pixels at twice its size; SVG
 // with text as text and bars as shapes, titled with the chart's title, its
 // size as the view box; PDF, one page the chart's size, vector. A picture
 // that cannot be made (of a chart of no size) is refused with
