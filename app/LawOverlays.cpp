@@ -41,10 +41,12 @@ void showLawOverlays(platform::HistogramChart& chart, LawOverlays overlays)
 {
     chart.setExpectedValues(std::move(overlays.expectedCounts), overlays.firstHeads);
     if (overlays.deviation > 0)
-        chart.setCurve([mean = overlays.mean, deviation = overlays.deviation, height = overlays.curveHeight](double x) {
-            const double z = (x - mean) / deviation;
-            return height * std::exp(-z * z / 2);
-        });
+        chart.setCurve(
+            [mean = overlays.mean, deviation = overlays.deviation, height = overlays.curveHeight](double x) {
+                const double z = (x - mean) / deviation;
+                return height * std::exp(-z * z / 2);
+            },
+            overlays.curveHeight);
     else
         chart.setCurve({});
     chart.setTextBox(overlays.figures ? statisticsLines(*overlays.figures) : QStringList());

@@ -27,6 +27,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numeric>
 #include <stdexcept>
 #include <utility>
@@ -87,6 +88,7 @@ struct HistogramChart::Overlays {
     std::array<bool, 3> visible{};
     ValueLine expected;
     std::function<double(double)> curve;
+    double curveHighest = 0;
     QStringList textLines;
 
     [[nodiscard]] bool shows(Overlay overlay) const { return visible[static_cast<std::size_t>(overlay)]; }
@@ -208,6 +210,7 @@ void HistogramChart::setOverlayVisible(Overlay overlay, bool visible)
     if (shown == visible)
         return;
     shown = visible;
+    m_leftOutdated = true;
     requestRepaint();
     emit overlayVisibilityChanged(overlay, visible);
 }
@@ -225,13 +228,26 @@ std::size_t HistogramChart::expectedValuesFirstX() const noexcept
 void HistogramChart::setExpectedValues(std::vector<double> values, std::size_t first)
 {
     m_overlays->expected.setValues(first, std::move(values));
+    m_leftOutdated = true;
     requestRepaint();
 }
 
-void HistogramChart::setCurve(std::function<double(double x)> curve)
+void HistogramChart::setCurve(std::function<double(double x)> curve, double highest)
 {
     m_overlays->curve = std::move(curve);
+    m_overlays->curveHighest = highest;
+    m_leftOutdated = true;
     requestRepaint();
+}
+
+double HistogramChart::highestOverlayValue() const noexcept
+{
+    double highest = -std::numeric_limits<double>::infinity();
+    if (m_overlays->shows(Overlay::Theory))
+        highest = m_overlays->expected.highest();
+    if (m_overlays->shows(Overlay::Normal) && m_overlays->curve)
+        highest = std::max(highest, m_overlays->curveHighest);
+    return highest;
 }
 
 QStringList HistogramChart::textBox() const
@@ -288,7 +304,7 @@ void HistogramChart::followPoints()
     if (!m_leftFollowsPoints || !m_leftOutdated)
         return;
     m_leftOutdated = false;
-    const auto [minimum, maximum] = valueUnits().followedRange(m_series);
+    const auto [minimum, maximum] = valueUnits().followedRange(m_series, highestOverlayValue());
     m_leftAxis.setRange(minimum, maximum);
 }
 

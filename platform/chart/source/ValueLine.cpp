@@ -28,6 +28,8 @@ void ValueLine::setValues(std::size_t first, std::vector<double> values)
     m_first = first;
     m_values = std::move(values);
     m_maxima.rebuild(m_values);
+    m_highest = m_values.empty() ? -std::numeric_limits<double>::infinity()
+                                 : *std::max_element(m_values.begin(), m_values.end());
 }
 
 void ValueLine::paint(QPainter& painter, const ChartScale& bottom, const ChartScale& left, const QRect& plot) const

@@ -7,6 +7,7 @@
 #include <QRect>
 
 #include <cstddef>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -24,12 +25,15 @@ public:
     void setValues(std::size_t first, std::vector<double> values);
     [[nodiscard]] std::size_t first() const noexcept { return m_first; }
     [[nodiscard]] std::span<const double> values() const noexcept { return m_values; }
+    // The highest value; -infinity without values.
+    [[nodiscard]] double highest() const noexcept { return m_highest; }
 
     void paint(QPainter& painter, const ChartScale& bottom, const ChartScale& left, const QRect& plot) const;
 
 private:
     std::size_t m_first = 0;
     std::vector<double> m_values;
+    double m_highest = -std::numeric_limits<double>::infinity();
     BlockMaxima m_maxima;
 };
 

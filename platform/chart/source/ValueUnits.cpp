@@ -70,11 +70,12 @@ double ValueUnits::of(double value) const noexcept
     return value;
 }
 
-ValueUnits::Range ValueUnits::followedRange(const HistogramSeries& series) const noexcept
+ValueUnits::Range ValueUnits::followedRange(const HistogramSeries& series, double highestOver) const noexcept
 {
+    const double highest = std::max(series.highestY(), highestOver);
     if (m_scale == ValueScale::Logarithmic)
-        return decadesRange(series.lowestPositiveY(), series.highestY());
-    return roundedRange(of(series.lowestY()), of(series.highestY()));
+        return decadesRange(series.lowestPositiveY(), highest);
+    return roundedRange(of(series.lowestY()), of(highest));
 }
 
 double ValueUnits::smallestStep() const noexcept

@@ -23,17 +23,18 @@ public:
     // Y is 0, so that nothing divides by it.
     [[nodiscard]] double of(double value) const noexcept;
 
-    // The range the axis takes while it follows the points: in counts and
-    // shares from 0 (or a round value below the lowest) to a round value above
-    // the highest, 0 to 1 when nothing is above 0; in decades from the one
-    // below the lowest Y above 0 (so that its bar keeps some height) to the one
-    // at or above the highest, 0 to 1 (Y from 1 to 10) when no Y is above 0.
-    // Always finite.
+    // The range the axis takes while it follows the points and the lines
+    // shown over them, whose highest value is `highestOver` (-infinity for
+    // none): in counts and shares from 0 (or a round value below the lowest
+    // point) to a round value above the highest value, 0 to 1 when nothing is
+    // above 0; in decades from the one below the lowest Y above 0 (so that its
+    // bar keeps some height) to the one at or above the highest value, 0 to 1
+    // (Y from 1 to 10) when no Y is above 0. Always finite.
     struct Range {
         double minimum;
         double maximum;
     };
-    [[nodiscard]] Range followedRange(const HistogramSeries& series) const noexcept;
+    [[nodiscard]] Range followedRange(const HistogramSeries& series, double highestOver) const noexcept;
 
     // The finest step between labels: a thousandth of a count, a thousandth of
     // a percent, a decade.

@@ -134,6 +134,41 @@ private slots:
             << QStringList{"1", "1E+50", "1E+100", "1E+150", "1E+200", "1E+250", "1E+300"};
     }
 
+    // Two coins tossed 1,000 times: the curve peaks at 564 over bars of 500;
+    // the line, at 510 here, stands higher than the bar too.
+    void valueAxisTakesInTheOverlaysShown_data()
+    {
+        QTest::addColumn<ValueScale>("scale");
+        QTest::addColumn<Overlay>("overlay");
+        QTest::addColumn<double>("curvePeak");
+        QTest::addColumn<double>("without");
+        QTest::addColumn<double>("with");
+        QTest::newRow("counts, the line") << ValueScale::Counts << Overlay::Theory << 564.0 << 500.0 << 600.0;
+        QTest::newRow("counts, the curve") << ValueScale::Counts << Overlay::Normal << 564.0 << 500.0 << 600.0;
+        QTest::newRow("counts, the box") << ValueScale::Counts << Overlay::Statistics << 564.0 << 500.0 << 500.0;
+        QTest::newRow("shares, the curve") << ValueScale::Shares << Overlay::Normal << 564.0 << 0.5 << 0.6;
+        QTest::newRow("decades, the curve a decade up")
+            << ValueScale::Logarithmic << Overlay::Normal << 1'500.0 << 3.0 << 4.0;
+    }
+
+    void valueAxisTakesInTheOverlaysShown()
+    {
+        QFETCH(ValueScale, scale);
+        QFETCH(Overlay, overlay);
+        QFETCH(double, curvePeak);
+        QFETCH(double, without);
+        QFETCH(double, with);
+        PointsChart points({250, 500, 250}, scale);
+        HistogramChart& chart = points.chart;
+        chart.setExpectedValues({250, 510, 250});
+        chart.setCurve([curvePeak](double x) { return curvePeak * std::exp(-(x - 1) * (x - 1)); }, curvePeak);
+        QCOMPARE(chart.leftAxis().maximum(), without);
+        chart.setOverlayVisible(overlay, true);
+        QCOMPARE(chart.leftAxis().maximum(), with);
+        chart.setOverlayVisible(overlay, false);
+        QCOMPARE(chart.leftAxis().maximum(), without);
+    }
+
     void valueAxisFollowsThePointsInItsUnits()
     {
         QFETCH(ValueScale, scale);

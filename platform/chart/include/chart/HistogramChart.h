@@ -104,8 +104,11 @@ public:
     [[nodiscard]] std::span<const double> expectedValues() const noexcept;
     [[nodiscard]] std::size_t expectedValuesFirstX() const noexcept;
     void setExpectedValues(std::vector<double> values, std::size_t first = 0);
-    // Must not throw; a value that is not finite breaks the curve. None: no curve.
-    void setCurve(std::function<double(double x)> curve);
+    // Must not throw; a value that is not finite breaks the curve. None: no
+    // curve. `highest`: the highest value it takes. While the value axis
+    // follows the points, it also reaches up to the highest value of the
+    // line and of the curve where they are shown.
+    void setCurve(std::function<double(double x)> curve, double highest = 0);
     // No line: no box.
     [[nodiscard]] QStringList textBox() const;
     void setTextBox(const QStringList& lines);
@@ -161,6 +164,8 @@ private:
     void zoomTo(QPoint corner);
     void scrollBy(QPoint offset);
     void toggleOverlay(Overlay overlay);
+    // The highest value of the overlays shown, -infinity for none.
+    [[nodiscard]] double highestOverlayValue() const noexcept;
     void paintCursor(QPainter& painter, const std::vector<HistogramBar>& bars, const QRect& plot) const;
     void showToolTipAt(QPoint position);
     void moveCursor(int key);
