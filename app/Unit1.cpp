@@ -211,7 +211,7 @@ void TForm1::clearPlot(statistics::TallyView counts)
     showLawOverlays(*m_ui->Chart1, {});
     // One more than the highest head count, so the last bar stands one unit
     // short of the axis end.
-    m_ui->Chart1->bottomAxis().setMaximum(static_cast<double>(counts.size()));
+    m_ui->Chart1->setBottomAxisMaximum(static_cast<double>(counts.size()));
 }
 
 std::optional<std::size_t> TForm1::raisedBar(statistics::TallyView counts)

@@ -2,6 +2,7 @@
 
 #include "CountListing.h"
 #include "FormDriver.h"
+#include "MouseDrag.h"
 #include "OverlayKeys.h"
 #include "SeriesValues.h"
 #include "StatisticsLines.h"
@@ -398,6 +399,36 @@ private slots:
         QCOMPARE(chartPicture(), stored);
         QVERIFY(chart().expectedValues().empty());
         QVERIFY(chart().textBox().isEmpty());
+    }
+
+    // A minimum zoomed into stays in force across plots where it fits under
+    // the new plot's maximum; where it does not, the plot restores the view.
+    void aZoomedMinimumStaysWhereItFitsAndIsRestoredWhereNot()
+    {
+        startWith("1000");
+        runTosses("1000");
+        click("Button5");
+        const auto zoomInto = [this](double from, double to) {
+            const QRect plot = chart().plotRect();
+            const auto column = [&](double value) {
+                const auto& axis = chart().bottomAxis();
+                return plot.left() + int((value - axis.minimum()) / (axis.maximum() - axis.minimum()) * plot.width());
+            };
+            drag(chart(), Qt::LeftButton, {column(from), plot.top() + 5}, {column(to), plot.bottom() - 5});
+        };
+        zoomInto(400, 600);
+        QVERIFY(chart().bottomAxis().minimum() > 17);
+        plotTossesOf16("100");
+        QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join(u'\n')));
+        QCOMPARE(chart().bottomAxis().minimum(), 0.0);
+        QCOMPARE(chart().bottomAxis().maximum(), 17.0);
+        QCOMPARE(series().count(), std::size_t(17));
+
+        zoomInto(5, 12);
+        const double zoomed = chart().bottomAxis().minimum();
+        click("Button5");
+        QCOMPARE(chart().bottomAxis().minimum(), zoomed);
+        QCOMPARE(chart().bottomAxis().maximum(), 17.0);
     }
 
     void laterPlotsKeepTheChosenOverlays()

@@ -149,7 +149,11 @@ double HistogramChart::bottomAxisMaximum() const noexcept
 
 void HistogramChart::setBottomAxisMaximum(double maximum)
 {
+    if (m_initialBottom && m_bottomAxis.minimum() > maximum)
+        restoreView();
     m_bottomAxis.setMaximum(maximum);
+    if (m_initialBottom && m_initialBottom->minimum <= maximum)
+        m_initialBottom->maximum = maximum;
 }
 
 QColor HistogramChart::seriesColor() const noexcept

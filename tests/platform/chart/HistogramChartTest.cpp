@@ -591,6 +591,32 @@ private slots:
         QCOMPARE(chart.leftAxis().maximum(), 1400.0); // following the points again
     }
 
+    // A new maximum keeps a zoomed minimum that fits under it, and the view
+    // restores to the new maximum; one that does not fit restores the view.
+    void newMaximumKeepsAZoomedMinimumThatFits()
+    {
+        StoredChart stored;
+        HistogramChart& chart = stored.chart;
+        drag(chart, Qt::LeftButton, pixelAt(chart, {10, 500}), pixelAt(chart, {20, 100}));
+        const double zoomedMinimum = chart.bottomAxis().minimum();
+        QVERIFY(zoomedMinimum > 9 && zoomedMinimum < 11);
+
+        chart.setBottomAxisMaximum(17);
+        QCOMPARE(chart.bottomAxis().minimum(), zoomedMinimum);
+        QCOMPARE(chart.bottomAxis().maximum(), 17.0);
+        chart.restoreView();
+        QCOMPARE(chart.bottomAxis().minimum(), 0.0);
+        QCOMPARE(chart.bottomAxis().maximum(), 17.0);
+
+        drag(chart, Qt::LeftButton, pixelAt(chart, {10, 500}), pixelAt(chart, {15, 100}));
+        chart.setBottomAxisMaximum(5);
+        QCOMPARE(chart.bottomAxis().minimum(), 0.0);
+        QCOMPARE(chart.bottomAxis().maximum(), 5.0);
+        QCOMPARE(chart.leftAxis().maximum(), 700.0); // following the points again
+        chart.restoreView();
+        QCOMPARE(chart.bottomAxis().maximum(), 5.0);
+    }
+
     void wheelZoomsTheBottomAxisAroundThePointerAndDoubleClickRestores()
     {
         StoredChart stored;

@@ -84,6 +84,9 @@ public:
     [[nodiscard]] HistogramSeries& series() noexcept;
 
     [[nodiscard]] double bottomAxisMaximum() const noexcept;
+    // The bottom axis's maximum, and the one the view is restored to: a
+    // zoomed or scrolled minimum stays in force where it is not above the new
+    // maximum, else the view is restored first.
     void setBottomAxisMaximum(double maximum);
     [[nodiscard]] QColor seriesColor() const noexcept;
     void setSeriesColor(const QColor& color);
