@@ -19,6 +19,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
@@ -27,6 +28,7 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -198,16 +200,53 @@ std::optional<TossPace> ChartMenu::pace() const
     return TossPace{double(tossesPerSecond)};
 }
 
+void ChartMenu::takeKeysFrom(QWidget& button)
+{
+    button.installEventFilter(this);
+}
+
 bool ChartMenu::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == &m_chart || watched == &m_shareChart) && event->type() == QEvent::KeyPress) {
+    const bool onChart = watched == &m_chart || watched == &m_shareChart;
+    if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<const QKeyEvent*>(event);
-        if (key->key() == Qt::Key_W && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (onChart && key->key() == Qt::Key_W && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             m_livePlot->toggle();
             return true;
         }
+        constexpr std::array buttonsOwn{Qt::Key_Space, Qt::Key_Return,  Qt::Key_Enter,
+                                        Qt::Key_Tab,   Qt::Key_Backtab, Qt::Key_Escape};
+        if (!onChart && std::find(buttonsOwn.begin(), buttonsOwn.end(), key->key()) == buttonsOwn.end()) {
+            actOnShownChart(*key);
+            return true;
+        }
+    }
+    // The Menu key opens the chart's menu, as on the chart.
+    if (!onChart && event->type() == QEvent::ContextMenu &&
+        static_cast<const QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        QWidget& chart = shownChart();
+        QContextMenuEvent onChartMenu(QContextMenuEvent::Keyboard, chart.rect().center(),
+                                      chart.mapToGlobal(chart.rect().center()));
+        QCoreApplication::sendEvent(&chart, &onChartMenu);
+        return true;
     }
     return false;
+}
+
+// The chart's shortcuts act only with the focus on it, so they are looked up
+// here; any other key goes to the chart, as though pressed there.
+void ChartMenu::actOnShownChart(const QKeyEvent& key)
+{
+    const QKeySequence pressed(key.keyCombination());
+    for (QAction* item : m_chart.actions()) {
+        if (!item->shortcut().isEmpty() && item->shortcut() == pressed) {
+            if (item->isEnabled())
+                item->trigger();
+            return;
+        }
+    }
+    QKeyEvent copy(QEvent::KeyPress, key.key(), key.modifiers(), key.text(), key.isAutoRepeat(), ushort(key.count()));
+    QCoreApplication::sendEvent(&shownChart(), &copy);
 }
 
 // Shortcuts act only while the chart has the focus: Ctrl+C elsewhere copies as it always has.

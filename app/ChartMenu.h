@@ -33,6 +33,8 @@ class ShareChart;
 // gives the chart the descriptions its tooltips and cursor show. The overlays
 // are the user's choice for every plot, made also on the stored points, where
 // they show nothing; copying the statistics needs a plotted experiment.
+class QKeyEvent;
+
 class ChartMenu : public QObject {
     Q_OBJECT
 
@@ -50,11 +52,17 @@ public:
     // The pace runs keep; none for as fast as the machine goes.
     [[nodiscard]] std::optional<TossPace> pace() const;
 
+    // Keys pressed on `button` act on the chart shown, as they would with the
+    // focus on it, all but the button's own (Space, Return, Enter, Tab, Esc).
+    void takeKeysFrom(QWidget& button);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void addRunItems();
+    // A key pressed on a button, acted on as on the chart shown.
+    void actOnShownChart(const QKeyEvent& key);
     void showShareView(bool on);
     [[nodiscard]] bool shareViewShown() const;
     [[nodiscard]] QWidget& shownChart() const;

@@ -80,6 +80,8 @@ void TForm1::bind(QPushButton* button, void (TForm1::*handler)())
             platform::ErrorReport::run([&] { (this->*handler)(); });
     });
     platform::clickOnReturnKey(*button);
+    // The focus stays on a button after its click: the chart's keys act from there too.
+    m_chartMenu->takeKeysFrom(*button);
 }
 
 void TForm1::FormCreate()

@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -226,6 +227,41 @@ private slots:
         QVERIFY(!chart().overlayVisible(overlay));
         QVERIFY(!item(text)->isChecked());
         QCOMPARE(chart().grab().toImage(), plain);
+    }
+
+    // After a click the focus stays on the button: the chart's keys act from
+    // there as on the chart, while the fields keep their keys.
+    void chartKeysActFromTheButtonsButNotFromTheFields()
+    {
+        plot();
+        auto* button = window().control<QPushButton>("Button5");
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_T);
+        QVERIFY(chart().overlayVisible(Overlay::Theory));
+        QTest::keyClick(button, Qt::Key_Right);
+        QVERIFY(chart().cursorPoint().has_value());
+
+        QApplication::clipboard()->clear();
+        QTest::keyClick(button, Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QApplication::clipboard()->text();
+        QVERIFY(copied.startsWith(QStringLiteral("正面數\t")));
+        QApplication::clipboard()->clear();
+        pressOnChart(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), copied);
+
+        const QStringList texts = menuOpenedBy(
+            [&] {
+                button->setFocus();
+                QTest::keyClick(button, Qt::Key_F10, Qt::ShiftModifier);
+            },
+            [](QMenu&) {});
+        QCOMPARE(texts, menuItems);
+
+        auto* field = window().control<QLineEdit>("Edit1");
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_N);
+        QVERIFY(!chart().overlayVisible(Overlay::Normal));
+        QVERIFY(field->text().endsWith(u'n'));
     }
 
     void valueAxisItemsChooseOneScale()

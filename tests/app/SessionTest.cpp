@@ -179,15 +179,11 @@ private:
             break;
         case 7: { // 4.繪圖
             const double end = m_model.coins ? *m_model.coins + 1.0 : 0.0;
-            if (chart().bottomAxis().minimum() > end)
-                failure = QStringLiteral("Axis Maximum Value must be >= Minimum.");
-            clickExpecting("Button5", failure);
+            // A zoomed minimum stays where it fits under the new end; the view is restored where it does not.
+            const double minimum = chart().bottomAxis().minimum();
+            clickExpecting("Button5", {});
             const Snapshot after = snapshot();
-            if (!failure.isEmpty()) {
-                QVERIFY2(after.points.empty(), qPrintable(m_where)); // emptied before the axis refused
-                m_model.plotted.clear();
-                return;
-            }
+            QVERIFY2(minimum > end ? after.bottomMinimum <= end : after.bottomMinimum == minimum, qPrintable(m_where));
             QVERIFY2(after.points.size() == std::size_t(end), qPrintable(m_where));
             const double sum = std::accumulate(after.points.begin(), after.points.end(), 0.0);
             QVERIFY2(sum == double(m_model.tossesSinceStart), qPrintable(m_where));
