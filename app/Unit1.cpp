@@ -53,6 +53,9 @@ TForm1::TForm1(QWidget* parent)
     m_shareChart->setObjectName(QStringLiteral("ShareChart1"));
     m_shareChart->setGeometry(m_ui->Chart1->geometry());
     m_chartMenu = std::make_unique<ChartMenu>(*m_ui->Chart1, *m_shareChart);
+    // The other view takes the chart's place in the tab order too, where it is shown instead.
+    setTabOrder(m_ui->Chart1, m_shareChart);
+    setTabOrder(m_shareChart, m_ui->ProgressBar1);
     move(192, 107); // the layout file gives the size; Qt takes no position from it
     m_runTimer.setInterval(runTimerInterval);
     connect(&m_runTimer, &QTimer::timeout, this, &TForm1::showRunProgress);

@@ -217,6 +217,7 @@ private slots:
         QFETCH(Qt::Key, key);
         QFETCH(Overlay, overlay);
         plot();
+        pressOnChart(Qt::Key_Escape); // the focus shows on the chart as it will when its keys are pressed
         const QImage plain = chart().grab().toImage();
         menuOpenedBy([&] { pressOnChart(Qt::Key_F10, Qt::ShiftModifier); },
                      [&](QMenu& menu) { menu.actions().at(menuItems.indexOf(text))->trigger(); });

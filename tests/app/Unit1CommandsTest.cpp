@@ -361,10 +361,10 @@ private slots:
         QFETCH(Qt::Key, key);
         plotTossesOf16("1000");
         QVERIFY(!chart().overlayVisible(overlay));
-        const QImage plotted = chartPicture();
         // A click on the chart gives it the keys.
         QTest::mouseClick(&chart(), Qt::LeftButton, {}, chart().plotRect().center());
         QCOMPARE(QApplication::focusWidget(), &chart());
+        const QImage plotted = chartPicture();
         QTest::keyClick(QApplication::focusWidget(), key);
         QVERIFY(chart().overlayVisible(overlay));
         QVERIFY(chartPicture() != plotted);

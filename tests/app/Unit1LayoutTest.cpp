@@ -98,7 +98,8 @@ private slots:
 
     void tabsThroughTheControlsInTheDesignedOrder()
     {
-        const QStringList expected{"Button1", "Memo1", "Button2", "Edit1", "Button3", "Button4", "Edit2", "Button5"};
+        const QStringList expected{"Button1", "Memo1", "Button2", "Edit1",  "Button3",
+                                   "Button4", "Edit2", "Button5", "Chart1", "ShareChart1"};
         QStringList order;
         QWidget* widget = control("Button1");
         do {
@@ -155,7 +156,7 @@ private slots:
     void tabKeyMovesThroughTheControlsInTheDesignedOrder()
     {
         const QStringList expected{"Button1", "Memo1", "Button2", "Edit1",  "Button3",
-                                   "Button4", "Edit2", "Button5", "Button1"};
+                                   "Button4", "Edit2", "Button5", "Chart1", "Button1"};
         m_form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
         control("Button1")->setFocus(Qt::TabFocusReason);

@@ -1,5 +1,7 @@
 #include "chart/ChartPicture.h"
 
+#include "FocusMark.h"
+
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
@@ -22,7 +24,9 @@ void paintChart(QWidget& chart, QPaintDevice& device)
     QPainter painter;
     if (!painter.begin(&device))
         throw std::runtime_error("Cannot draw the chart");
+    chart.setProperty(drawingPictureProperty, true);
     chart.render(&painter, QPoint(), QRegion(), {});
+    chart.setProperty(drawingPictureProperty, false);
 }
 
 // `format` as Qt's image writers name it.

@@ -5,6 +5,7 @@
 #include "ChartScale.h"
 #include "ChartStyle.h"
 #include "CurveLine.h"
+#include "FocusMark.h"
 #include "HistogramBars.h"
 #include "TextBox.h"
 #include "ValueLine.h"
@@ -110,7 +111,7 @@ HistogramChart::HistogramChart(QWidget* parent)
     , m_overlays(std::make_unique<Overlays>())
 {
     // Taking the focus by Tab would put the chart among the window's controls; a click is enough for its keys.
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 HistogramChart::~HistogramChart() = default;
@@ -326,7 +327,10 @@ void HistogramChart::requestRepaint()
 void HistogramChart::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    m_paintReport.run([&] { paint(painter); });
+    m_paintReport.run([&] {
+        paint(painter);
+        paintFocusMark(*this, painter);
+    });
 }
 
 void HistogramChart::paint(QPainter& painter)
@@ -556,6 +560,18 @@ void HistogramChart::contextMenuEvent(QContextMenuEvent* event)
     event->accept();
     if (event->reason() != QContextMenuEvent::Mouse)
         showMenu(mapToGlobal(keyboardMenuPosition()));
+}
+
+void HistogramChart::focusInEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void HistogramChart::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void HistogramChart::showMenu(QPoint globalPosition)

@@ -1,6 +1,7 @@
 #include "chart/ShareChart.h"
 
 #include "ChartStyle.h"
+#include "FocusMark.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -34,7 +35,7 @@ QString decadeLabel(int decade)
 ShareChart::ShareChart(QWidget* parent)
     : QWidget(parent)
 {
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -68,7 +69,22 @@ void ShareChart::setReference(double share, std::function<double(double x)> band
 void ShareChart::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    m_paintReport.run([&] { paint(painter); });
+    m_paintReport.run([&] {
+        paint(painter);
+        paintFocusMark(*this, painter);
+    });
+}
+
+void ShareChart::focusInEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void ShareChart::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void ShareChart::paint(QPainter& painter)

@@ -255,6 +255,25 @@ private slots:
         }
     }
 
+    // The focus shows on the screen, where the keys go, and stays out of pictures.
+    void focusShowsOnScreenButNotInPictures()
+    {
+        RedBarsChart red;
+        red.chart.show();
+        red.chart.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&red.chart));
+        const QImage unfocused = chartImage(red.chart, 1);
+        red.chart.setFocus();
+        QVERIFY(red.chart.hasFocus());
+        const QColor text = red.chart.palette().color(QPalette::WindowText);
+        const QImage screen = red.chart.grab().toImage();
+        int marked = 0;
+        for (int y = 0; y < screen.height(); ++y)
+            marked += screen.pixelColor(1, y) == text;
+        QVERIFY2(marked > screen.height() / 4, qPrintable(QString::number(marked)));
+        QCOMPARE(chartImage(red.chart, 1), unfocused);
+    }
+
     void refusesAChartOfNoSize_data()
     {
         QTest::addColumn<PictureFormat>("format");

@@ -856,7 +856,7 @@ private slots:
         StoredChart stored;
         HistogramChart& chart = stored.chart;
         giveOverlays(chart);
-        QCOMPARE(chart.focusPolicy(), Qt::ClickFocus);
+        QCOMPARE(chart.focusPolicy(), Qt::StrongFocus); // a click or Tab gives it the keys
         for (const Overlay each : {Overlay::Theory, Overlay::Normal, Overlay::Statistics})
             QVERIFY(!chart.overlayVisible(each));
         const QImage off = rendered(plain.chart);
