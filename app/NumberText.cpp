@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -48,6 +49,22 @@ QString significantNumber(double value, int digits)
 QString fixedNumber(double value, int decimals)
 {
     return english().toString(value, 'f', decimals);
+}
+
+QString measuredNumber(double value, double standardError)
+{
+    if (!(standardError > 0) || !std::isfinite(standardError))
+        return fixedNumber(value, 2);
+    int magnitude = int(std::floor(std::log10(standardError)));
+    double leadingDigit = std::round(standardError / std::pow(10.0, magnitude));
+    if (leadingDigit == 10) { // 0.00096 rounds to 0.001
+        ++magnitude;
+        leadingDigit = 1;
+    }
+    const double step = std::pow(10.0, magnitude);
+    const int decimals = std::max(-magnitude, 0);
+    const auto rounded = [&](double number) { return fixedNumber(std::round(number / step) * step, decimals); };
+    return rounded(value) + QStringLiteral(" ± ") + rounded(leadingDigit * step);
 }
 
 std::string exactNumber(double value)

@@ -4,15 +4,29 @@
 
 #include "statistics/BinomialLaw.h"
 
+#include <cmath>
 #include <optional>
 
 namespace {
 
 const QString none = QStringLiteral("—");
 
-QString twoDecimals(const std::optional<double>& value)
+// Each to the digits its standard error leaves meaningful: that of the mean
+// s/√N, that of the standard deviation about s/√(2(N − 1)).
+QString meanText(const statistics::SampleMoments& moments)
 {
-    return value ? fixedNumber(*value, 2) : none;
+    if (!moments.mean)
+        return none;
+    const double error = moments.standardDeviation ? *moments.standardDeviation / std::sqrt(double(moments.tosses)) : 0;
+    return measuredNumber(*moments.mean, error);
+}
+
+QString deviationText(const statistics::SampleMoments& moments)
+{
+    if (!moments.standardDeviation)
+        return none;
+    const double deviation = *moments.standardDeviation;
+    return measuredNumber(deviation, deviation / std::sqrt(2 * double(moments.tosses - 1)));
 }
 
 // The law's exact figures without trailing zeros: "8", "8.5", "1.58".
@@ -41,9 +55,9 @@ QStringList statisticsLines(const LawFigures& figures)
 {
     const statistics::BinomialLaw law(figures.coinCount);
     const statistics::SampleMoments& moments = figures.moments;
-    return {QStringLiteral("投擲次數 ") + groupedNumber(moments.tosses),
-            QStringLiteral("平均數 %1（理論 %2）").arg(twoDecimals(moments.mean), upToTwoDecimals(law.mean())),
-            QStringLiteral("標準差 %1（理論 %2）")
-                .arg(twoDecimals(moments.standardDeviation), upToTwoDecimals(law.standardDeviation())),
-            chiSquareLine(figures.chiSquare)};
+    return {
+        QStringLiteral("投擲次數 ") + groupedNumber(moments.tosses),
+        QStringLiteral("平均數 %1（理論 %2）").arg(meanText(moments), upToTwoDecimals(law.mean())),
+        QStringLiteral("標準差 %1（理論 %2）").arg(deviationText(moments), upToTwoDecimals(law.standardDeviation())),
+        chiSquareLine(figures.chiSquare)};
 }

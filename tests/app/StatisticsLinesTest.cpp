@@ -1,4 +1,5 @@
 #include "StatisticsLines.h"
+#include "NumberText.h"
 
 #include <QTest>
 
@@ -14,8 +15,8 @@ private slots:
         QTest::addColumn<std::vector<std::uint64_t>>("tally");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("as the law expects") << std::vector<std::uint64_t>{1, 4, 6, 4, 1}
-                                            << QStringList{"投擲次數 16", "平均數 2.00（理論 2）",
-                                                           "標準差 1.03（理論 1）", "χ² = 0，自由度 2，p = 1.0"};
+                                            << QStringList{"投擲次數 16", "平均數 2.0 ± 0.3（理論 2）",
+                                                           "標準差 1.0 ± 0.2（理論 1）", "χ² = 0，自由度 2，p = 1.0"};
         QTest::newRow("no tosses") << std::vector<std::uint64_t>{0, 0, 0}
                                    << QStringList{"投擲次數 0", "平均數 —（理論 1）", "標準差 —（理論 0.71）",
                                                   "χ² = —"};
@@ -38,6 +39,29 @@ private slots:
         QFETCH(std::vector<std::uint64_t>, tally);
         QFETCH(QStringList, lines);
         QCOMPARE(statisticsLines(lawFiguresOf(tally)), lines);
+    }
+
+    // As many digits as the standard error makes meaningful: to its first
+    // significant digit, which is shown beside.
+    void measuredNumbersStopWhereTheirErrorBegins_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("error");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a million tosses of 1 coin") << 0.500123 << 0.0005 << "0.5001 ± 0.0005";
+        QTest::newRow("error rounding up a digit") << 0.500123 << 0.00096 << "0.500 ± 0.001";
+        QTest::newRow("error of 1.4") << 8.26 << 1.4 << "8 ± 1";
+        QTest::newRow("error in the hundreds") << 500'123.0 << 290.0 << "500,100 ± 300";
+        QTest::newRow("no error") << 5.0 << 0.0 << "5.00";
+        QTest::newRow("a tiny error") << 0.5 << 1.2e-12 << "0.500000000000 ± 0.000000000001";
+    }
+
+    void measuredNumbersStopWhereTheirErrorBegins()
+    {
+        QFETCH(double, value);
+        QFETCH(double, error);
+        QFETCH(QString, text);
+        QCOMPARE(measuredNumber(value, error), text);
     }
 };
 
