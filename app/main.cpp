@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "platform/QtTranslations.h"
 #include "platform/WindowFont.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
     }
     QApplication application(argc, argv);
     QApplication::setFont(platform::windowFont());
+    platform::useTraditionalChineseQtTexts(application);
     TForm1 Form1;
     Form1.show();
     return QApplication::exec();

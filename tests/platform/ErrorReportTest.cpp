@@ -1,6 +1,7 @@
 #include "platform/ErrorReport.h"
 
 #include "platform/InvalidInput.h"
+#include "platform/QtTranslations.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -92,6 +93,22 @@ private slots:
         QCOMPARE(seen,
                  QStringLiteral("error_report_tests|'x' is not a valid integer value.|%1|1")
                      .arg(int(QMessageBox::Critical)));
+    }
+
+    // Qt's own texts speak Traditional Chinese, as the window does; the
+    // program's own message stays exactly as it is.
+    void theBoxsButtonSpeaksTraditionalChinese()
+    {
+        QVERIFY(platform::useTraditionalChineseQtTexts(*QCoreApplication::instance()));
+        QString seen;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                seen = box->text() + u'|' + box->button(QMessageBox::Ok)->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        ErrorReport::show(std::out_of_range("Range check error"));
+        QCOMPARE(seen, QStringLiteral("Range check error.|確定"));
     }
 
     void showsTheWholeMessageWhateverTheInputHolds_data()
