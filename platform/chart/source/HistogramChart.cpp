@@ -404,8 +404,36 @@ void HistogramChart::paintOverlays(QPainter& painter, const ChartLayout& layout,
     painter.restore();
     if (overlays.shows(Overlay::Statistics)) {
         const TextBox box(overlays.textLines, fontMetrics());
-        box.paint(painter, box.placeIn(plot, bars), palette().windowText().color());
+        const HistogramBar* cursorBar = m_cursor ? barOfPoint(bars, *m_cursor) : nullptr;
+        const QRect placed = box.placeIn(
+            plot, bars, [&](const QRect& area) { return lineColumnsIn(area, layout); },
+            cursorBar ? cursorBar->rect : QRect());
+        box.paint(painter, placed, palette().windowText().color());
     }
+}
+
+// The line of values at a column is taken at its nearest X, the curve at the column's own.
+int HistogramChart::lineColumnsIn(const QRect& area, const ChartLayout& layout) const
+{
+    const Overlays& overlays = *m_overlays;
+    const ChartScale& bottom = layout.bottomScale();
+    const ChartScale& left = layout.leftScale();
+    const auto inside = [&](double y) {
+        const double row = left.pixel(y);
+        return left.places(y) && row >= area.top() && row <= area.bottom();
+    };
+    const bool curveShown = overlays.shows(Overlay::Normal) && overlays.curve;
+    const bool lineShown = overlays.shows(Overlay::Theory);
+    const std::span<const double> values = overlays.expected.values();
+    int columns = 0;
+    for (int column = area.left(); column <= area.right(); ++column) {
+        const double x = bottom.value(column);
+        const double index = std::round(x) - double(overlays.expected.first());
+        const bool onLine =
+            lineShown && index >= 0 && index < double(values.size()) && inside(values[std::size_t(index)]);
+        columns += int(onLine || (curveShown && inside(overlays.curve(x))));
+    }
+    return columns;
 }
 
 void HistogramChart::toggleOverlay(Overlay overlay)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -36,7 +37,8 @@ TextBox::TextBox(const QStringList& lines, const QFontMetrics& metrics)
     m_size = QSize(textWidth + 2 * padding, int(lines.size()) * m_lineHeight + 2 * padding);
 }
 
-QRect TextBox::placeIn(const QRect& plot, const std::vector<HistogramBar>& bars) const
+QRect TextBox::placeIn(const QRect& plot, const std::vector<HistogramBar>& bars, const LineColumns& lineColumns,
+                       const QRect& keepClear) const
 {
     if (m_lines.isEmpty())
         return {};
@@ -45,13 +47,20 @@ QRect TextBox::placeIn(const QRect& plot, const std::vector<HistogramBar>& bars)
         QRect(QPoint(inner.right() + 1 - m_size.width(), inner.top()), m_size), QRect(inner.topLeft(), m_size),
         QRect(QPoint(inner.right() + 1, inner.bottom() + 1) - QPoint(m_size.width(), m_size.height()), m_size),
         QRect(QPoint(inner.left(), inner.bottom() + 1 - m_size.height()), m_size)};
+    // A line through the box hides as much as a bar of the box's height in each of its columns.
+    const auto cost = [&](const QRect& corner) {
+        const std::int64_t hidden =
+            coveredArea(corner, bars) + std::int64_t(lineColumns(corner)) * std::int64_t(corner.height());
+        // Over the bar to keep clear, a corner comes after every other.
+        return std::pair{corner.intersects(keepClear), hidden};
+    };
     QRect best = corners.front();
-    std::int64_t bestArea = coveredArea(best, bars);
+    auto bestCost = cost(best);
     for (const QRect& corner : corners) {
-        const std::int64_t area = coveredArea(corner, bars);
-        if (area < bestArea) {
+        const auto cornerCost = cost(corner);
+        if (cornerCost < bestCost) {
             best = corner;
-            bestArea = area;
+            bestCost = cornerCost;
         }
     }
     return best;

@@ -967,6 +967,53 @@ private slots:
         QCOMPARE(chart.textBox(), lines);
     }
 
+    // A line through a corner hides what the box would; the keyboard
+    // cursor's bar stays in view while another corner is left.
+    void textBoxLeavesTheLinesAndTheCursorsBarInView_data()
+    {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<bool>("curveOnTheRight");
+        QTest::addColumn<int>("cursor"); // -1: none
+        QTest::addColumn<int>("corner"); // of plotQuarters()
+        const QList<double> low(24, 100);
+        QList<double> tallLeftAndOneRight = QList<double>(12, 1000) + QList<double>(12, 100);
+        tallLeftAndOneRight[20] = 1000;
+        QTest::newRow("a curve through the top right") << low << true << -1 << 1;
+        QTest::newRow("one tall bar in the top right") << tallLeftAndOneRight << false << -1 << 0;
+        QTest::newRow("the cursor on it") << tallLeftAndOneRight << false << 20 << 1;
+    }
+
+    void textBoxLeavesTheLinesAndTheCursorsBarInView()
+    {
+        QFETCH(QList<double>, values);
+        QFETCH(bool, curveOnTheRight);
+        QFETCH(int, cursor);
+        QFETCH(int, corner);
+        HistogramChart chart;
+        chart.resize(481, 250);
+        chart.setBottomAxisMaximum(24);
+        for (const double value : values)
+            chart.series().addPoint(double(chart.series().count()), value, {}, red);
+        chart.setTextBox({QStringLiteral("投擲 1,000"), QStringLiteral("p = 0.42")});
+        chart.setOverlayVisible(Overlay::Statistics, true);
+        if (curveOnTheRight) {
+            chart.setCurve([](double x) { return x > 12 ? 750 : qQNaN(); }, 750);
+            chart.setOverlayVisible(Overlay::Normal, true);
+        }
+        if (cursor >= 0) {
+            QTest::keyClick(&chart, Qt::Key_End);
+            for (int point = int(values.size()) - 1; point > cursor; --point)
+                QTest::keyClick(&chart, Qt::Key_Left);
+            QCOMPARE(chart.cursorPoint(), std::optional<std::size_t>(cursor));
+        }
+        const QImage image = rendered(chart);
+        const QList<QRect> quarters = plotQuarters(chart);
+        // The box's text is dark, as the curve's dashes are: the other upper quarter is looked at without them.
+        QVERIFY(anyDarkIn(image, quarters[corner]));
+        if (!curveOnTheRight)
+            QVERIFY(!anyDarkIn(image, quarters[1 - corner]));
+    }
+
     // A frame of a million points draws, per pixel column, the highest of each
     // overlay's values there, as it does for the bars.
     void drawsEveryOverlayOverAMillionPoints()

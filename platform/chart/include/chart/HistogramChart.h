@@ -169,6 +169,8 @@ private:
     void zoomTo(QPoint corner);
     void scrollBy(QPoint offset);
     void toggleOverlay(Overlay overlay);
+    // How many pixel columns of the line and the curve shown run inside `area`.
+    [[nodiscard]] int lineColumnsIn(const QRect& area, const ChartLayout& layout) const;
     // The highest value of the overlays shown, -infinity for none.
     [[nodiscard]] double highestOverlayValue() const noexcept;
     void paintCursor(QPainter& painter, const std::vector<HistogramBar>& bars, const QRect& plot) const;
