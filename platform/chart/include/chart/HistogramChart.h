@@ -38,7 +38,8 @@ struct HistogramBar;
 // Over the bars it can show what it is given, each overlay off until asked
 // for (with the chart focused, the keys T, N and S toggle them): a line of
 // values at consecutive X (Theory), a curve of X (Normal), and lines of text
-// in a box in the plot's corner that covers the fewest bars (Statistics).
+// in a box in the plot's corner that hides the least of the bars and lines,
+// away from the keyboard cursor's bar (Statistics).
 // Values given stay until replaced, whether shown or not.
 //
 // Reading it: hovering a bar shows the description of its point as a
