@@ -38,12 +38,6 @@ using ValueScale = platform::HistogramChart::ValueScale;
 const QStringList pictureFilters{QStringLiteral("PNG (*.png)"), QStringLiteral("SVG (*.svg)"),
                                  QStringLiteral("PDF (*.pdf)")};
 
-// The format the name asks for: the dialog gives any other name the chosen filter's extension.
-platform::PictureFormat chosenFormat(const SaveChoice& choice)
-{
-    return platform::pictureFormatOf(choice.path).value_or(platform::PictureFormat::Png);
-}
-
 bool namesAPictureFormat(const QString& name)
 {
     return platform::pictureFormatOf(name).has_value();
@@ -348,27 +342,28 @@ QString ChartMenu::suggestedPath(const QString& extension) const
 
 void ChartMenu::savePicture()
 {
-    const auto choice = askWhereToSave(m_chart.window(), QStringLiteral("另存圖片"),
-                                       suggestedPath(QStringLiteral("png")), pictureFilters, namesAPictureFormat);
-    if (!choice)
+    const auto path = askWhereToSave(m_chart.window(), QStringLiteral("另存圖片"), suggestedPath(QStringLiteral("png")),
+                                     pictureFilters, namesAPictureFormat);
+    if (!path)
         return;
-    const platform::PictureFormat format = chosenFormat(*choice);
-    platform::saveFile(choice->path, [&](QIODevice& file) { platform::writeChartPicture(shownChart(), format, file); });
-    m_lastFolder = QFileInfo(choice->path).absolutePath();
+    // The dialog has given any other name the chosen filter's extension.
+    const platform::PictureFormat format = platform::pictureFormatOf(*path).value_or(platform::PictureFormat::Png);
+    platform::saveFile(*path, [&](QIODevice& file) { platform::writeChartPicture(shownChart(), format, file); });
+    m_lastFolder = QFileInfo(*path).absolutePath();
 }
 
 // The table as CSV, written a megabyte at a time so that a million lines need not be held twice.
 void ChartMenu::saveTable()
 {
-    const auto choice = askWhereToSave(m_chart.window(), QStringLiteral("另存次數表"),
-                                       suggestedPath(QStringLiteral("csv")), {QStringLiteral("CSV (*.csv)")});
-    if (!choice)
+    const auto path = askWhereToSave(m_chart.window(), QStringLiteral("另存次數表"),
+                                     suggestedPath(QStringLiteral("csv")), {QStringLiteral("CSV (*.csv)")});
+    if (!path)
         return;
     const std::size_t lines = shareViewShown() ? m_shares.size() : m_chart.series().count();
     // A stopped save discards the new file and keeps an old one.
     makeTable(
         lines,
-        [table = shownTable(), path = choice->path](const std::atomic<bool>& stopAsked) {
+        [table = shownTable(), path = *path](const std::atomic<bool>& stopAsked) {
             platform::saveFile(path, [&](QIODevice& file) {
                 constexpr qsizetype piece = 1 << 20;
                 QByteArray text(platform::csvByteOrderMark);
@@ -387,5 +382,5 @@ void ChartMenu::saveTable()
                 file.write(text);
             });
         },
-        [this, folder = QFileInfo(choice->path).absolutePath()] { m_lastFolder = folder; });
+        [this, folder = QFileInfo(*path).absolutePath()] { m_lastFolder = folder; });
 }

@@ -40,9 +40,8 @@ private:
 
 } // namespace
 
-std::optional<SaveChoice> askWhereToSave(QWidget* parent, const QString& caption, const QString& suggestedPath,
-                                         const QStringList& filters,
-                                         const std::function<bool(const QString&)>& takesName)
+std::optional<QString> askWhereToSave(QWidget* parent, const QString& caption, const QString& suggestedPath,
+                                      const QStringList& filters, const std::function<bool(const QString&)>& takesName)
 {
     SaveFileDialog dialog(parent, caption, takesName);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -62,5 +61,5 @@ std::optional<SaveChoice> askWhereToSave(QWidget* parent, const QString& caption
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return SaveChoice{dialog.selectedFiles().first(), dialog.selectedNameFilter()};
+    return dialog.selectedFiles().first();
 }
