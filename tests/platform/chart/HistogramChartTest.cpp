@@ -179,6 +179,22 @@ QList<QRect> plotQuarters(HistogramChart& chart)
             QRect(QPoint(plot.left(), centre.y() + 1), QPoint(centre.x(), plot.bottom()))};
 }
 
+// A chart of the given points over a bottom axis of 24, with a short box:
+// it stays within a quarter of the plot.
+struct BoxedChart {
+    HistogramChart chart;
+    const QStringList lines{QStringLiteral("投擲 1,000"), QStringLiteral("p = 0.42")};
+
+    explicit BoxedChart(const QList<double>& values)
+    {
+        chart.resize(481, 250);
+        chart.setBottomAxisMaximum(24);
+        for (const double value : values)
+            chart.series().addPoint(double(chart.series().count()), value, {}, red);
+        chart.setTextBox(lines);
+    }
+};
+
 // Expected counts of 16 coins among 4,000 tosses, rounded: a bell that the bars need not follow.
 std::vector<double> bellOf16()
 {
@@ -948,14 +964,8 @@ private slots:
     {
         QFETCH(QList<double>, values);
         QFETCH(int, corner);
-        HistogramChart chart;
-        chart.resize(481, 250);
-        chart.setBottomAxisMaximum(24);
-        for (const double value : values)
-            chart.series().addPoint(double(chart.series().count()), value, {}, red);
-        // Short lines, so that the box stays within a quarter of the plot.
-        const QStringList lines{QStringLiteral("投擲 1,000"), QStringLiteral("p = 0.42")};
-        chart.setTextBox(lines);
+        BoxedChart boxed(values);
+        HistogramChart& chart = boxed.chart;
         const QList<QRect> quarters = plotQuarters(chart);
         for (const QRect& quarter : quarters)
             QVERIFY(!anyDarkIn(rendered(chart), quarter));
@@ -964,7 +974,7 @@ private slots:
         for (int quarter = 0; quarter < quarters.size(); ++quarter)
             QVERIFY2(anyDarkIn(image, quarters[quarter]) == (quarter == corner),
                      qPrintable(QStringLiteral("quarter %1").arg(quarter)));
-        QCOMPARE(chart.textBox(), lines);
+        QCOMPARE(chart.textBox(), boxed.lines);
     }
 
     // A line through a corner hides what the box would; the keyboard
@@ -989,12 +999,8 @@ private slots:
         QFETCH(bool, curveOnTheRight);
         QFETCH(int, cursor);
         QFETCH(int, corner);
-        HistogramChart chart;
-        chart.resize(481, 250);
-        chart.setBottomAxisMaximum(24);
-        for (const double value : values)
-            chart.series().addPoint(double(chart.series().count()), value, {}, red);
-        chart.setTextBox({QStringLiteral("投擲 1,000"), QStringLiteral("p = 0.42")});
+        BoxedChart boxed(values);
+        HistogramChart& chart = boxed.chart;
         chart.setOverlayVisible(Overlay::Statistics, true);
         if (curveOnTheRight) {
             chart.setCurve([](double x) { return x > 12 ? 750 : qQNaN(); }, 750);
