@@ -110,7 +110,7 @@ HistogramChart::HistogramChart(QWidget* parent)
     , m_rubberBand(new QRubberBand(QRubberBand::Rectangle, this))
     , m_overlays(std::make_unique<Overlays>())
 {
-    // Taking the focus by Tab would put the chart among the window's controls; a click is enough for its keys.
+    // A click or Tab gives the chart its keys: it has its place among the window's controls.
     setFocusPolicy(Qt::StrongFocus);
 }
 
