@@ -15,6 +15,7 @@
 
 class QAction;
 class QActionGroup;
+class QKeyEvent;
 class QKeySequence;
 namespace platform {
 class HistogramChart;
@@ -25,16 +26,15 @@ class ShareChart;
 // its shortcuts while the chart has the focus: the three overlays, the value
 // axis in counts, shares or decades, restoring the view, copying the chart
 // with its table, or the statistics, and saving the chart as a picture (PNG,
-// SVG, PDF) or its table as CSV; and how runs are shown: live (邊丟邊畫, also
-// the chart's key W) and at which pace (速度). It switches the chart to the
+// JPEG, BMP, SVG, PDF) or its table as CSV; and how runs are shown: live
+// (邊丟邊畫, also the chart's key W) and at which pace (速度). It switches the chart to the
 // law-of-large-numbers view (大數法則), the share of heads against the
 // tosses, which has the same menu, and copies and saves whichever view
 // shows. It also
 // gives the chart the descriptions its tooltips and cursor show. The overlays
 // are the user's choice for every plot, made also on the stored points, where
-// they show nothing; copying the statistics needs a plotted experiment.
-class QKeyEvent;
-
+// they show nothing; copying the statistics needs a plotted experiment. The
+// chart's keys act from the window's buttons too.
 class ChartMenu : public QObject {
     Q_OBJECT
 
