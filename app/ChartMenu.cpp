@@ -14,6 +14,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/HeldWork.h"
 #include "platform/SavedFile.h"
+#include "platform/WindowZoom.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -61,7 +62,7 @@ TableLine stoppable(const TableLine& line, const std::atomic<bool>& stopAsked)
 
 } // namespace
 
-ChartMenu::ChartMenu(platform::HistogramChart& chart, platform::ShareChart& shares)
+ChartMenu::ChartMenu(platform::HistogramChart& chart, platform::ShareChart& shares, platform::WindowZoom& zoom)
     : m_chart(chart)
     , m_shareChart(shares)
 {
@@ -112,6 +113,7 @@ ChartMenu::ChartMenu(platform::HistogramChart& chart, platform::ShareChart& shar
     m_shareView = addItem(QStringLiteral("大數法則(&B)"), QKeySequence());
     m_shareView->setCheckable(true);
     connect(m_shareView, &QAction::toggled, this, &ChartMenu::showShareView);
+    addFitToWindow(zoom);
     m_shareChart.setTitle(QStringLiteral("大數法則"));
     m_shareChart.setAxisTitles(QStringLiteral("投擲次數"), QStringLiteral("正面比例"));
     m_shareChart.addActions(m_chart.actions());
@@ -141,6 +143,16 @@ void ChartMenu::addRunItems()
         item->setData(tossesPerSecond);
         item->setActionGroup(m_paces);
     }
+}
+
+// A teacher fits the window to a projector's screen from wherever the focus is.
+void ChartMenu::addFitToWindow(platform::WindowZoom& zoom)
+{
+    QAction* item = addItem(QStringLiteral("隨視窗縮放(&F)"), Qt::CTRL | Qt::SHIFT | Qt::Key_F);
+    item->setShortcutContext(Qt::WindowShortcut);
+    item->setCheckable(true);
+    connect(item, &QAction::toggled, &zoom, &platform::WindowZoom::setFitToWindow);
+    connect(&zoom, &platform::WindowZoom::fitToWindowChanged, item, &QAction::setChecked);
 }
 
 void ChartMenu::showShares(std::vector<ShareHistory::Point> points, std::int32_t coins)

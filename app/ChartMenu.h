@@ -20,6 +20,7 @@ class QKeySequence;
 namespace platform {
 class HistogramChart;
 class ShareChart;
+class WindowZoom;
 } // namespace platform
 
 // The chart's menu (a right click, the Menu key or Shift+F10 opens it) and
@@ -30,7 +31,8 @@ class ShareChart;
 // (邊丟邊畫, also the chart's key W) and at which pace (速度). It switches the chart to the
 // law-of-large-numbers view (大數法則), the share of heads against the
 // tosses, which has the same menu, and copies and saves whichever view
-// shows. It also
+// shows. Its item 隨視窗縮放 (Ctrl+Shift+F, anywhere in the window) fits the
+// window's content to the window. It also
 // gives the chart the descriptions its tooltips and cursor show. The overlays
 // are the user's choice for every plot, made also on the stored points, where
 // they show nothing; copying the statistics needs a plotted experiment. The
@@ -39,8 +41,9 @@ class ChartMenu : public QObject {
     Q_OBJECT
 
 public:
-    // `shares` is the law-of-large-numbers view, which takes the histogram's place when chosen.
-    ChartMenu(platform::HistogramChart& chart, platform::ShareChart& shares);
+    // `shares` is the law-of-large-numbers view, which takes the histogram's
+    // place when chosen; `zoom` scales the window the charts are in.
+    ChartMenu(platform::HistogramChart& chart, platform::ShareChart& shares, platform::WindowZoom& zoom);
 
     // The experiment the chart's points were plotted from; none for the stored points.
     void showExperiment(std::optional<LawFigures> figures);
@@ -61,6 +64,7 @@ protected:
 
 private:
     void addRunItems();
+    void addFitToWindow(platform::WindowZoom& zoom);
     // A key pressed on a button, acted on as on the chart shown.
     void actOnShownChart(const QKeyEvent& key);
     void showShareView(bool on);

@@ -12,6 +12,7 @@
 #include "platform/InputHold.h"
 #include "platform/IntegerText.h"
 #include "platform/ReturnKeyClick.h"
+#include "platform/WindowZoom.h"
 
 #include <algorithm>
 #include <chrono>
@@ -52,7 +53,10 @@ TForm1::TForm1(QWidget* parent)
     m_shareChart = new platform::ShareChart(this);
     m_shareChart->setObjectName(QStringLiteral("ShareChart1"));
     m_shareChart->setGeometry(m_ui->Chart1->geometry());
-    m_chartMenu = std::make_unique<ChartMenu>(*m_ui->Chart1, *m_shareChart);
+    m_zoom = new platform::WindowZoom(*this);
+    m_zoom->drawsItsOwnScale(*m_ui->Chart1, [chart = m_ui->Chart1](qreal factor) { chart->setZoom(factor); });
+    m_zoom->drawsItsOwnScale(*m_shareChart, [chart = m_shareChart](qreal factor) { chart->setZoom(factor); });
+    m_chartMenu = std::make_unique<ChartMenu>(*m_ui->Chart1, *m_shareChart, *m_zoom);
     // The other view takes the chart's place in the tab order too, where it is shown instead.
     setTabOrder(m_ui->Chart1, m_shareChart);
     setTabOrder(m_shareChart, m_ui->ProgressBar1);

@@ -26,6 +26,7 @@ namespace platform {
 class HistogramSeries;
 class InputHold;
 class ShareChart;
+class WindowZoom;
 } // namespace platform
 
 // The main window, Form1: the controls of its layout file (Unit1.ui) in their
@@ -85,6 +86,7 @@ private:
     simulation::CoinTossTally m_tally;            // CoinCount and Tally
     ShareHistory m_shares;                        // the share of heads since the start, at chosen toss counts
     platform::ShareChart* m_shareChart = nullptr; // the chart's law-of-large-numbers view, in Chart1's place
+    platform::WindowZoom* m_zoom = nullptr;       // the window's content scaled for a classroom
     std::unique_ptr<ChartMenu> m_chartMenu;       // Chart1's, telling of the plotted tally
 
     // While a run goes on: the run, which owns the tally until it ends, the

@@ -53,7 +53,8 @@ const QStringList menuItems{"理論分配(&T)",
                             "",
                             "邊丟邊畫(&W)",
                             "速度(&V)",
-                            "大數法則(&B)"};
+                            "大數法則(&B)",
+                            "隨視窗縮放(&F)"};
 
 // Runs `open`, which opens the file dialog and waits in it; `answer` is given the dialog, then it is accepted
 // when `answer` says so, else cancelled.
@@ -194,8 +195,26 @@ private slots:
                                                });
         QCOMPARE(texts, menuItems);
         QCOMPARE(shortcuts,
-                 QStringList({"", "", "", "", "", "", "", "", "", "", "Ctrl+C", "Ctrl+Shift+C", "", "Ctrl+S",
-                              "Ctrl+Shift+S", "", "", "", ""}));
+                 QStringList({"",
+                              "",
+                              "",
+                              "",
+                              "",
+                              "",
+                              "",
+                              "",
+                              "",
+                              "",
+                              "Ctrl+C",
+                              "Ctrl+Shift+C",
+                              "",
+                              "Ctrl+S",
+                              "Ctrl+Shift+S",
+                              "",
+                              "",
+                              "",
+                              "",
+                              "Ctrl+Shift+F"}));
         QVERIFY(!copyStatisticsEnabled); // the stored points have no statistics
         plot();
         QVERIFY(item("複製統計量(&A)")->isEnabled());

@@ -96,6 +96,78 @@ private slots:
             QCOMPARE(controls[i]->geometry(), before[i]);
     }
 
+    // Ctrl+= steps through 125%, 150%, 175%, 200%, 250% and 300%; Ctrl+0 goes back to the window as laid out.
+    void zoomScalesEveryControlTheFontsAndTheWindow_data()
+    {
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<qreal>("factor");
+        QTest::newRow("150%") << 2 << 1.5;
+        QTest::newRow("300%") << 6 << 3.0;
+        QTest::newRow("no further than 300%") << 8 << 3.0;
+    }
+
+    void zoomScalesEveryControlTheFontsAndTheWindow()
+    {
+        QFETCH(int, steps);
+        QFETCH(qreal, factor);
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        const QImage laidOut = m_form->grab().toImage();
+        const auto controls = m_form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        QList<QRect> geometries;
+        QList<qreal> pointSizes;
+        for (const QWidget* widget : controls) {
+            geometries.append(widget->geometry());
+            pointSizes.append(widget->font().pointSizeF());
+        }
+        for (int step = 0; step < steps; ++step)
+            QTest::keyClick(m_form.get(), Qt::Key_Equal, Qt::ControlModifier);
+
+        const auto scaled = [factor](int length) { return int(std::lround(length * factor)); };
+        QCOMPARE(m_form->size(), QSize(scaled(696), scaled(480)));
+        for (qsizetype i = 0; i < controls.size(); ++i) {
+            const QRect& at = geometries[i];
+            QCOMPARE(controls[i]->geometry(),
+                     QRect(scaled(at.x()), scaled(at.y()), scaled(at.width()), scaled(at.height())));
+            // The charts draw their text larger themselves, in the window's font.
+            if (const QVariant zoom = controls[i]->property("zoom"); zoom.isValid()) {
+                QCOMPARE(zoom.toReal(), factor);
+                QCOMPARE(controls[i]->font().pointSizeF(), pointSizes[i]);
+            } else {
+                QCOMPARE(controls[i]->font().pointSizeF(), pointSizes[i] * factor);
+            }
+        }
+
+        QTest::keyClick(m_form.get(), Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(m_form->size(), QSize(696, 480));
+        QCOMPARE(m_form->grab().toImage(), laidOut);
+    }
+
+    // Fitted, the content fills a maximised window as far as its proportions allow, centred.
+    void fitToWindowScalesTheContentToAMaximisedWindow()
+    {
+        const QRect chartAt = control("Chart1")->geometry();
+        m_form->showMaximized();
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        QTRY_VERIFY(m_form->size() != QSize(696, 480));
+        QCOMPARE(control("Chart1")->geometry(), chartAt); // resizing alone moves nothing
+
+        QTest::keyClick(m_form.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        const qreal factor = std::min(m_form->width() / 696.0, m_form->height() / 480.0);
+        QVERIFY(factor > 1);
+        const auto scaled = [factor](int length) { return int(std::lround(length * factor)); };
+        const QPoint offset((m_form->width() - scaled(696)) / 2, (m_form->height() - scaled(480)) / 2);
+        QCOMPARE(control("Chart1")->geometry(),
+                 QRect(offset.x() + scaled(chartAt.x()), offset.y() + scaled(chartAt.y()), scaled(chartAt.width()),
+                       scaled(chartAt.height())));
+        QCOMPARE(control<HistogramChart>("Chart1")->zoom(), factor);
+
+        QTest::keyClick(m_form.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(control("Chart1")->geometry(), chartAt);
+        QCOMPARE(control<HistogramChart>("Chart1")->zoom(), 1.0);
+    }
+
     void tabsThroughTheControlsInTheDesignedOrder()
     {
         const QStringList expected{"Button1", "Memo1", "Button2", "Edit1",  "Button3",

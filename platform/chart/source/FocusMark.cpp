@@ -6,7 +6,7 @@
 
 namespace platform {
 
-void paintFocusMark(const QWidget& chart, QPainter& painter)
+void paintFocusMark(const QWidget& chart, QPainter& painter, const QRect& edge)
 {
     if (!chart.hasFocus() || chart.property(drawingPictureProperty).toBool())
         return;
@@ -14,7 +14,7 @@ void paintFocusMark(const QWidget& chart, QPainter& painter)
     painter.setClipping(false);
     painter.setPen(QPen(chart.palette().color(QPalette::WindowText), width, Qt::DotLine));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(chart.rect().adjusted(width / 2, width / 2, -width / 2, -width / 2));
+    painter.drawRect(edge.adjusted(width / 2, width / 2, -width / 2, -width / 2));
 }
 
 } // namespace platform

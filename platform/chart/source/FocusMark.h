@@ -1,6 +1,7 @@
 #pragma once
 
 class QPainter;
+class QRect;
 class QWidget;
 
 namespace platform {
@@ -9,9 +10,9 @@ namespace platform {
 // only, and stays out of copies and saved files.
 inline constexpr char drawingPictureProperty[] = "drawingPicture";
 
-// A dotted frame just inside the edge of a chart that has the focus, in the
-// text colour, so that the keyboard's place shows; the highlight colour is
-// the cursor's.
-void paintFocusMark(const QWidget& chart, QPainter& painter);
+// A dotted frame just inside `edge`, the chart's frame as the painter draws
+// it, when the chart has the focus, in the text colour, so that the
+// keyboard's place shows; the highlight colour is the cursor's.
+void paintFocusMark(const QWidget& chart, QPainter& painter, const QRect& edge);
 
 } // namespace platform

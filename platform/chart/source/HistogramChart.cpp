@@ -288,13 +288,25 @@ std::optional<std::size_t> HistogramChart::cursorPoint() const noexcept
 
 QRect HistogramChart::plotRect()
 {
-    return currentLayout().plot();
+    return m_zoom.toWidget(currentLayout().plot());
+}
+
+qreal HistogramChart::zoom() const noexcept
+{
+    return m_zoom.factor();
+}
+
+void HistogramChart::setZoom(qreal factor)
+{
+    m_zoom.setFactor(factor);
+    update();
 }
 
 ChartLayout HistogramChart::currentLayout()
 {
     followPoints();
-    return ChartLayout(size(), font(), m_title, m_bottomAxis, m_leftAxis, m_series, valueUnits());
+    return ChartLayout(m_zoom.layoutFrame(size()).size(), font(), m_title, m_bottomAxis, m_leftAxis, m_series,
+                       valueUnits());
 }
 
 ValueUnits HistogramChart::valueUnits() const noexcept
@@ -328,8 +340,9 @@ void HistogramChart::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     m_paintReport.run([&] {
+        m_zoom.apply(painter);
         paint(painter);
-        paintFocusMark(*this, painter);
+        paintFocusMark(*this, painter, m_zoom.layoutFrame(size()));
     });
 }
 
@@ -338,7 +351,7 @@ void HistogramChart::paint(QPainter& painter)
     // Bringing the value axis up to date repaints nothing more: this is the repaint.
     const ChartLayout layout = currentLayout();
     m_repaintRequested = false;
-    painter.fillRect(rect(), palette().window());
+    painter.fillRect(m_zoom.layoutFrame(size()), palette().window());
     const QRect plot = layout.plot();
     if (plot.isValid()) {
         painter.fillRect(plot, chartPlotColor);
@@ -479,8 +492,9 @@ bool HistogramChart::event(QEvent* event)
 }
 
 // The description of the point whose bar is drawn in the pointer's column.
-void HistogramChart::showToolTipAt(QPoint position)
+void HistogramChart::showToolTipAt(QPoint widgetPosition)
 {
+    const QPoint position = m_zoom.toLayout(widgetPosition);
     const ChartLayout layout = currentLayout();
     const QRect plot = layout.plot();
     const HistogramBar* bar = nullptr;
@@ -494,7 +508,7 @@ void HistogramChart::showToolTipAt(QPoint position)
         return;
     }
     const QRect column(bar->rect.left(), plot.top(), bar->rect.width(), plot.height());
-    QToolTip::showText(mapToGlobal(position), pointDescription(bar->index), this, column);
+    QToolTip::showText(mapToGlobal(widgetPosition), pointDescription(bar->index), this, m_zoom.toWidget(column));
 }
 
 void HistogramChart::keyPressEvent(QKeyEvent* event)
@@ -568,7 +582,7 @@ void HistogramChart::announceCursor()
         QToolTip::showText(mapToGlobal(keyboardMenuPosition()), description, this);
 }
 
-// Where keyboard-opened pop-ups go: over the cursor's bar, else the plot's middle.
+// Where keyboard-opened pop-ups go, in the widget: over the cursor's bar, else the plot's middle.
 QPoint HistogramChart::keyboardMenuPosition()
 {
     const ChartLayout layout = currentLayout();
@@ -576,9 +590,9 @@ QPoint HistogramChart::keyboardMenuPosition()
     if (m_cursor) {
         const int x = layout.bottomScale().clampedPixel(m_series.x(*m_cursor), plot.left(), plot.right());
         const int y = layout.leftScale().clampedPixel(m_series.y(*m_cursor), plot.top(), plot.bottom());
-        return {x, y};
+        return m_zoom.toWidget(QPoint(x, y));
     }
-    return plot.center();
+    return m_zoom.toWidget(plot.center());
 }
 
 // A right click opens the menu when the button is released without a drag,
@@ -621,7 +635,7 @@ void HistogramChart::mousePressEvent(QMouseEvent* event)
     }
     const ChartLayout layout = currentLayout();
     m_drag = std::make_unique<Drag>(Drag{zoom ? Drag::Zoom : Drag::Scroll,
-                                         event->position().toPoint(),
+                                         m_zoom.toLayout(event->position()),
                                          {m_bottomAxis.minimum(), m_bottomAxis.maximum()},
                                          {m_leftAxis.minimum(), m_leftAxis.maximum()},
                                          layout.plot(),
@@ -635,13 +649,13 @@ void HistogramChart::mouseMoveEvent(QMouseEvent* event)
         QWidget::mouseMoveEvent(event);
         return;
     }
-    const QPoint position = event->position().toPoint();
+    const QPoint position = m_zoom.toLayout(event->position());
     const QPoint offset = position - m_drag->start;
     m_drag->moved = m_drag->moved || offset.manhattanLength() >= dragThreshold;
     if (!m_drag->moved)
         return;
     if (m_drag->kind == Drag::Zoom) {
-        m_rubberBand->setGeometry(QRect(m_drag->start, position).normalized());
+        m_rubberBand->setGeometry(QRect(m_zoom.toWidget(m_drag->start), m_zoom.toWidget(position)).normalized());
         m_rubberBand->show();
     } else {
         scrollBy(offset);
@@ -654,7 +668,7 @@ void HistogramChart::mouseReleaseEvent(QMouseEvent* event)
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    const QPoint position = event->position().toPoint();
+    const QPoint position = m_zoom.toLayout(event->position());
     const QPoint offset = position - m_drag->start;
     m_rubberBand->hide();
     const bool dragged = m_drag->moved || offset.manhattanLength() >= dragThreshold;
@@ -688,7 +702,7 @@ void HistogramChart::mouseDoubleClickEvent(QMouseEvent* event)
 void HistogramChart::wheelEvent(QWheelEvent* event)
 {
     const ChartLayout layout = currentLayout();
-    const QPoint position = event->position().toPoint();
+    const QPoint position = m_zoom.toLayout(event->position());
     const int notches = event->angleDelta().y();
     if (notches == 0 || !layout.plot().contains(position)) {
         QWidget::wheelEvent(event);

@@ -66,12 +66,19 @@ void ShareChart::setReference(double share, std::function<double(double x)> band
     update();
 }
 
+void ShareChart::setZoom(qreal factor)
+{
+    m_zoom.setFactor(factor);
+    update();
+}
+
 void ShareChart::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     m_paintReport.run([&] {
+        m_zoom.apply(painter);
         paint(painter);
-        paintFocusMark(*this, painter);
+        paintFocusMark(*this, painter, m_zoom.layoutFrame(size()));
     });
 }
 
@@ -89,15 +96,15 @@ void ShareChart::focusOutEvent(QFocusEvent* event)
 
 void ShareChart::paint(QPainter& painter)
 {
-    painter.fillRect(rect(), palette().color(QPalette::Window));
+    const QRect frame = m_zoom.layoutFrame(size());
+    painter.fillRect(frame, palette().color(QPalette::Window));
     const QFontMetrics metrics(font());
     QFont titleFont = font();
     titleFont.setBold(true);
     const int lineHeight = metrics.height();
     const QRect plot(margin + lineHeight + metrics.horizontalAdvance(QStringLiteral("100%")) + margin,
                      margin + QFontMetrics(titleFont).height() + lineHeight / 2, 0, 0);
-    const QRect area =
-        rect().adjusted(plot.left(), plot.top(), -margin - lineHeight, -margin - 2 * lineHeight - margin);
+    const QRect area = frame.adjusted(plot.left(), plot.top(), -margin - lineHeight, -margin - 2 * lineHeight - margin);
     if (area.width() < 2 || area.height() < 2)
         return;
 
@@ -107,7 +114,7 @@ void ShareChart::paint(QPainter& painter)
     const auto row = [&](double share) { return area.bottom() - std::clamp(share, 0.0, 1.0) * area.height(); };
 
     painter.setFont(titleFont);
-    painter.drawText(QRect(0, margin, width(), QFontMetrics(titleFont).height()), Qt::AlignCenter, m_title);
+    painter.drawText(QRect(0, margin, frame.width(), QFontMetrics(titleFont).height()), Qt::AlignCenter, m_title);
     painter.setFont(font());
     painter.fillRect(area, chartPlotColor);
 

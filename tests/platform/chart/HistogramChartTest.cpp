@@ -590,6 +590,29 @@ private slots:
         QCOMPARE(chart.leftAxis().maximum(), 700 + shift.y());
     }
 
+    // Zoomed, the chart is the same chart drawn larger: its plot where the
+    // plain one has it, times the factor, and a drag across the same bars
+    // zooms into the same values.
+    void zoomDrawsTheSameChartLarger()
+    {
+        StoredChart plain;
+        StoredChart zoomed;
+        zoomed.chart.resize(plain.chart.size() * 2);
+        zoomed.chart.setZoom(2);
+        const QRect plot = plain.chart.plotRect();
+        QCOMPARE(zoomed.chart.plotRect(), QRect(plot.topLeft() * 2, plot.size() * 2));
+
+        const QPoint from = plot.center() - QPoint(30, 20);
+        const QPoint to = plot.center() + QPoint(40, 30);
+        drag(plain.chart, Qt::LeftButton, from, to);
+        drag(zoomed.chart, Qt::LeftButton, from * 2, to * 2);
+        QCOMPARE(zoomed.chart.bottomAxis().minimum(), plain.chart.bottomAxis().minimum());
+        QCOMPARE(zoomed.chart.bottomAxis().maximum(), plain.chart.bottomAxis().maximum());
+        QCOMPARE(zoomed.chart.leftAxis().minimum(), plain.chart.leftAxis().minimum());
+        QCOMPARE(zoomed.chart.leftAxis().maximum(), plain.chart.leftAxis().maximum());
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, zoomed.chart.setZoom(0));
+    }
+
     void dragUpAndLeftRestoresTheRangesFromBeforeTheFirstZoom()
     {
         StoredChart stored;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/ChartAxis.h"
+#include "chart/ChartZoom.h"
 #include "chart/HistogramSeries.h"
 #include "platform/ErrorReport.h"
 
@@ -56,6 +57,7 @@ class HistogramChart : public QWidget {
     Q_PROPERTY(QString title READ title WRITE setTitle)
     Q_PROPERTY(double bottomAxisMaximum READ bottomAxisMaximum WRITE setBottomAxisMaximum)
     Q_PROPERTY(QColor seriesColor READ seriesColor WRITE setSeriesColor)
+    Q_PROPERTY(qreal zoom READ zoom WRITE setZoom)
     // The Y values of the stored points, separated by spaces; point i stands
     // at X = i in the series colour.
     Q_PROPERTY(QString storedYValues READ storedYValues WRITE setStoredYValues)
@@ -133,6 +135,12 @@ public:
     // columns left() to right(), the value axis's its rows bottom() to top().
     [[nodiscard]] QRect plotRect();
 
+    // Text, lines and markers drawn `factor` times their size, the chart laid
+    // out in its size divided by `factor` (1 at first). A factor that is not a
+    // positive number is refused with std::invalid_argument.
+    [[nodiscard]] qreal zoom() const noexcept;
+    void setZoom(qreal factor);
+
 signals:
     void overlayVisibilityChanged(platform::HistogramChart::Overlay overlay, bool visible);
 
@@ -202,6 +210,7 @@ private:
     std::unique_ptr<Overlays> m_overlays;
     std::function<QString(std::size_t)> m_describe;
     std::optional<std::size_t> m_cursor;
+    ChartZoom m_zoom;
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chart/ChartZoom.h"
 #include "platform/ErrorReport.h"
 
 #include <QPointF>
@@ -21,6 +22,7 @@ namespace platform {
 class ShareChart : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString title READ title WRITE setTitle)
+    Q_PROPERTY(qreal zoom READ zoom WRITE setZoom)
 
 public:
     explicit ShareChart(QWidget* parent = nullptr);
@@ -34,6 +36,10 @@ public:
     [[nodiscard]] std::span<const QPointF> points() const noexcept { return m_points; }
     // None (an empty function): no reference, no band. It must not throw.
     void setReference(double share, std::function<double(double x)> bandHalfWidth);
+
+    // As a histogram chart's zoom.
+    [[nodiscard]] qreal zoom() const noexcept { return m_zoom.factor(); }
+    void setZoom(qreal factor);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -51,6 +57,7 @@ private:
     std::function<double(double)> m_bandHalfWidth;
     // Painting that runs out of memory is reported, once in a row of repaints.
     platform::RepeatedWorkReport m_paintReport;
+    ChartZoom m_zoom;
 };
 
 } // namespace platform
