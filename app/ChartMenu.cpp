@@ -90,7 +90,10 @@ ChartMenu::ChartMenu(platform::HistogramChart& chart, platform::ShareChart& shar
         item->setCheckable(true);
         item->setChecked(chart.valueScale() == scale);
         item->setActionGroup(scales);
-        connect(item, &QAction::triggered, &chart, [&chart, scale] { chart.setValueScale(scale); });
+        connect(item, &QAction::triggered, this, [this, scale] {
+            m_chart.setValueScale(scale);
+            showAxisTitles();
+        });
     }
     addItem(QString(), QKeySequence())->setSeparator(true);
     connect(addItem(QStringLiteral("還原縮放(&R)"), QKeySequence()), &QAction::triggered, &chart,
@@ -275,6 +278,24 @@ void ChartMenu::showExperiment(std::optional<LawFigures> figures)
         });
     else
         m_chart.setPointDescription({});
+    showAxisTitles();
+}
+
+// An experiment's axes tell what they count, the value axis in its scale's
+// units; the stored points are shown as they were designed, untitled.
+void ChartMenu::showAxisTitles()
+{
+    if (!m_figures) {
+        m_chart.setAxisTitles({}, {});
+        return;
+    }
+    QString valueTitle;
+    switch (m_chart.valueScale()) {
+    case ValueScale::Counts: valueTitle = QStringLiteral("次數"); break;
+    case ValueScale::Shares: valueTitle = QStringLiteral("比例"); break;
+    case ValueScale::Logarithmic: valueTitle = QStringLiteral("次數（對數）"); break;
+    }
+    m_chart.setAxisTitles(QStringLiteral("正面數"), valueTitle);
 }
 
 // Copies of what the table tells of, so that it can be made on another thread

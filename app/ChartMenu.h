@@ -24,19 +24,21 @@ class WindowZoom;
 } // namespace platform
 
 // The chart's menu (a right click, the Menu key or Shift+F10 opens it) and
-// its shortcuts while the chart has the focus: the three overlays, the value
-// axis in counts, shares or decades, restoring the view, copying the chart
-// with its table, or the statistics, and saving the chart as a picture (PNG,
-// JPEG, BMP, SVG, PDF) or its table as CSV; and how runs are shown: live
-// (邊丟邊畫, also the chart's key W) and at which pace (速度). It switches the chart to the
-// law-of-large-numbers view (大數法則), the share of heads against the
-// tosses, which has the same menu, and copies and saves whichever view
-// shows. Its item 隨視窗縮放 (Ctrl+Shift+F, anywhere in the window) fits the
-// window's content to the window. It also
-// gives the chart the descriptions its tooltips and cursor show. The overlays
-// are the user's choice for every plot, made also on the stored points, where
-// they show nothing; copying the statistics needs a plotted experiment. The
-// chart's keys act from the window's buttons too.
+// its shortcuts while the chart has the focus:
+// - the three overlays; the value axis in counts, shares or decades, an
+//   experiment's axes titled to match; restoring the view;
+// - copying the chart with its table, or the statistics; saving the chart as
+//   a picture (PNG, JPEG, BMP, SVG, PDF) or its table as CSV;
+// - how runs are shown: live (邊丟邊畫, also the chart's key W) and at which
+//   pace (速度);
+// - the law-of-large-numbers view (大數法則), the share of heads against the
+//   tosses, which has the same menu; copies and saves take whichever view shows;
+// - 隨視窗縮放 (Ctrl+Shift+F anywhere in the window): the window's content
+//   fitted to the window.
+// It also gives the chart the descriptions its tooltips and cursor show. The
+// overlays are the user's choice for every plot, made also on the stored
+// points, where they show nothing; copying the statistics needs a plotted
+// experiment. The chart's keys act from the window's buttons too.
 class ChartMenu : public QObject {
     Q_OBJECT
 
@@ -68,6 +70,7 @@ private:
     // A key pressed on a button, acted on as on the chart shown.
     void actOnShownChart(const QKeyEvent& key);
     void showShareView(bool on);
+    void showAxisTitles();
     [[nodiscard]] bool shareViewShown() const;
     [[nodiscard]] QWidget& shownChart() const;
     QAction* addItem(const QString& text, const QKeySequence& shortcut);

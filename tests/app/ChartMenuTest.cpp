@@ -284,21 +284,28 @@ private slots:
         QVERIFY(field->text().endsWith(u'n'));
     }
 
+    // An experiment's axes are titled, the value axis in its scale's units; the stored points' are not.
     void valueAxisItemsChooseOneScale()
     {
         using ValueScale = HistogramChart::ValueScale;
+        QCOMPARE(chart().bottomTitle(), QString());
+        QCOMPARE(chart().leftTitle(), QString());
         plot();
         QVERIFY(item("次數(&O)")->isChecked());
+        QCOMPARE(chart().bottomTitle(), QStringLiteral("正面數"));
+        QCOMPARE(chart().leftTitle(), QStringLiteral("次數"));
         const struct {
             const char* text;
             ValueScale scale;
-        } choices[] = {{"比例(&P)", ValueScale::Shares},
-                       {"對數刻度(&L)", ValueScale::Logarithmic},
-                       {"次數(&O)", ValueScale::Counts}};
+            const char* title;
+        } choices[] = {{"比例(&P)", ValueScale::Shares, "比例"},
+                       {"對數刻度(&L)", ValueScale::Logarithmic, "次數（對數）"},
+                       {"次數(&O)", ValueScale::Counts, "次數"}};
         for (const auto& choice : choices) {
             menuOpenedBy([&] { pressOnChart(Qt::Key_F10, Qt::ShiftModifier); },
                          [&](QMenu& menu) { menu.actions().at(menuItems.indexOf(choice.text))->trigger(); });
             QCOMPARE(chart().valueScale(), choice.scale);
+            QCOMPARE(chart().leftTitle(), QString::fromUtf8(choice.title));
             for (const char* other : {"次數(&O)", "比例(&P)", "對數刻度(&L)"})
                 QCOMPARE(item(other)->isChecked(), QString(other) == choice.text);
         }

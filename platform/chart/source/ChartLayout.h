@@ -16,16 +16,28 @@
 
 namespace platform {
 
+// The axes' titles; an empty one is not shown.
+struct AxisTitles {
+    QString bottom;
+    QString left;
+};
+
 // Where each piece of the chart goes in a widget of the given size: the title
 // on top, the legend at the right, the plot in between with the value axis's
-// labels to its left and the bottom axis's labels below. Heights are settled
-// first, so the value axis's labels (whose width sets the plot's left edge)
-// depend only on the height, and the bottom axis's only on the rest.
+// labels to its left and the bottom axis's labels below. The axes' titles, in
+// smaller type, stand at their axes' far ends, where they take none of the
+// plot's room: the value axis's at the left of the title's row, the bottom
+// axis's at the right of the bottom labels' row, below the legend. A box
+// given a place beside the plot stands at its top right, the plot narrowed
+// for it. Heights
+// are settled first, so the value axis's labels (whose width sets the plot's
+// left edge) depend only on the height, and the bottom axis's only on the rest.
 class ChartLayout {
 public:
     // The value axis's range is in `leftUnits`, which also label it.
     ChartLayout(QSize size, const QFont& font, const QString& title, const ChartAxis& bottom, const ChartAxis& left,
-                const HistogramSeries& series, const ValueUnits& leftUnits = {});
+                const HistogramSeries& series, const ValueUnits& leftUnits = {}, const AxisTitles& axisTitles = {},
+                QSize boxBesidePlot = {});
 
     [[nodiscard]] const QFont& titleFont() const noexcept { return m_titleFont; }
     // The title, elided to the width, and where it goes.
@@ -40,6 +52,12 @@ public:
     [[nodiscard]] const std::vector<AxisTick>& leftTicks() const noexcept { return m_leftTicks; }
     [[nodiscard]] const ChartLegend& legend() const noexcept { return m_legend; }
     [[nodiscard]] QPoint legendTopLeft() const noexcept { return m_legendTopLeft; }
+    [[nodiscard]] const QFont& axisTitleFont() const noexcept { return m_axisTitleFont; }
+    // Empty where the title is.
+    [[nodiscard]] QRect bottomTitleRect() const noexcept { return m_bottomTitleRect; }
+    [[nodiscard]] QRect leftTitleRect() const noexcept { return m_leftTitleRect; }
+    // Empty where no box was given.
+    [[nodiscard]] QRect besidePlot() const noexcept { return m_besidePlot; }
 
     // Length of the tick marks outside the plot, and the room between them and their labels.
     static constexpr int tickLength = 4;
@@ -50,6 +68,10 @@ public:
 
 private:
     QFont m_titleFont;
+    QFont m_axisTitleFont;
+    QRect m_bottomTitleRect;
+    QRect m_leftTitleRect;
+    QRect m_besidePlot;
     QString m_titleText;
     QRect m_titleRect;
     QRect m_plot;

@@ -127,6 +127,13 @@ void HistogramChart::setTitle(const QString& title)
     requestRepaint();
 }
 
+void HistogramChart::setAxisTitles(const QString& bottom, const QString& left)
+{
+    m_bottomTitle = bottom;
+    m_leftTitle = left;
+    requestRepaint();
+}
+
 ChartAxis& HistogramChart::bottomAxis() noexcept
 {
     return m_bottomAxis;
@@ -302,11 +309,32 @@ void HistogramChart::setZoom(qreal factor)
     update();
 }
 
+// The statistics box goes beside the plot where no corner of it is free.
 ChartLayout HistogramChart::currentLayout()
 {
     followPoints();
-    return ChartLayout(m_zoom.layoutFrame(size()).size(), font(), m_title, m_bottomAxis, m_leftAxis, m_series,
-                       valueUnits());
+    const auto layoutWith = [this](QSize boxBesidePlot) {
+        return ChartLayout(m_zoom.layoutFrame(size()).size(), font(), m_title, m_bottomAxis, m_leftAxis, m_series,
+                           valueUnits(), {m_bottomTitle, m_leftTitle}, boxBesidePlot);
+    };
+    ChartLayout layout = layoutWith({});
+    const Overlays& overlays = *m_overlays;
+    if (!overlays.shows(Overlay::Statistics) || overlays.textLines.isEmpty())
+        return layout;
+    const TextBox box(overlays.textLines, fontMetrics());
+    const auto bars = histogramBars(m_series, layout.bottomScale(), layout.leftScale(), layout.plot());
+    if (freeCornerFor(box, layout, bars))
+        return layout;
+    return layoutWith(box.size());
+}
+
+std::optional<QRect> HistogramChart::freeCornerFor(const TextBox& box, const ChartLayout& layout,
+                                                   const std::vector<HistogramBar>& bars) const
+{
+    const HistogramBar* cursorBar = m_cursor ? barOfPoint(bars, *m_cursor) : nullptr;
+    return box.freeCornerIn(
+        layout.plot(), bars, [&](const QRect& area) { return lineColumnsIn(area, layout); },
+        cursorBar ? cursorBar->rect : QRect());
 }
 
 ValueUnits HistogramChart::valueUnits() const noexcept
@@ -370,6 +398,9 @@ void HistogramChart::paint(QPainter& painter)
     painter.setPen(textColor);
     painter.setFont(layout.titleFont());
     painter.drawText(layout.titleRect(), Qt::AlignCenter, layout.titleText());
+    painter.setFont(layout.axisTitleFont());
+    painter.drawText(layout.leftTitleRect(), Qt::AlignLeft | Qt::AlignVCenter, m_leftTitle);
+    painter.drawText(layout.bottomTitleRect(), Qt::AlignRight | Qt::AlignVCenter, m_bottomTitle);
 }
 
 // Grid lines, tick marks and labels of both axes.
@@ -415,13 +446,14 @@ void HistogramChart::paintOverlays(QPainter& painter, const ChartLayout& layout,
     if (overlays.shows(Overlay::Normal))
         paintCurve(painter, overlays.curve, layout.bottomScale(), layout.leftScale(), plot);
     painter.restore();
-    if (overlays.shows(Overlay::Statistics)) {
+    if (overlays.shows(Overlay::Statistics) && !overlays.textLines.isEmpty()) {
         const TextBox box(overlays.textLines, fontMetrics());
-        const HistogramBar* cursorBar = m_cursor ? barOfPoint(bars, *m_cursor) : nullptr;
-        const QRect placed = box.placeIn(
-            plot, bars, [&](const QRect& area) { return lineColumnsIn(area, layout); },
-            cursorBar ? cursorBar->rect : QRect());
+        const QRect placed =
+            layout.besidePlot().isEmpty() ? freeCornerFor(box, layout, bars).value_or(QRect()) : layout.besidePlot();
+        painter.save();
+        painter.setClipping(false); // beside the plot, the box is outside its clip
         box.paint(painter, placed, palette().windowText().color());
+        painter.restore();
     }
 }
 

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
-#include <utility>
 
 namespace platform {
 namespace {
@@ -15,14 +13,9 @@ constexpr int cornerGap = 6;
 // The plot's colour at about 80%: the bars behind stay faintly visible.
 constexpr int backgroundAlpha = 204;
 
-std::int64_t coveredArea(const QRect& box, const std::vector<HistogramBar>& bars)
+bool hidesABar(const QRect& box, const std::vector<HistogramBar>& bars)
 {
-    std::int64_t area = 0;
-    for (const HistogramBar& bar : bars) {
-        const QRect covered = bar.rect.intersected(box);
-        area += std::int64_t(covered.width()) * covered.height();
-    }
-    return area;
+    return std::any_of(bars.begin(), bars.end(), [&box](const HistogramBar& bar) { return bar.rect.intersects(box); });
 }
 
 } // namespace
@@ -37,33 +30,18 @@ TextBox::TextBox(const QStringList& lines, const QFontMetrics& metrics)
     m_size = QSize(textWidth + 2 * padding, int(lines.size()) * m_lineHeight + 2 * padding);
 }
 
-QRect TextBox::placeIn(const QRect& plot, const std::vector<HistogramBar>& bars, const LineColumns& lineColumns,
-                       const QRect& keepClear) const
+std::optional<QRect> TextBox::freeCornerIn(const QRect& plot, const std::vector<HistogramBar>& bars,
+                                           const LineColumns& lineColumns, const QRect& keepClear) const
 {
-    if (m_lines.isEmpty())
-        return {};
     const QRect inner = plot.adjusted(cornerGap, cornerGap, -cornerGap, -cornerGap);
     const std::array<QRect, 4> corners{
         QRect(QPoint(inner.right() + 1 - m_size.width(), inner.top()), m_size), QRect(inner.topLeft(), m_size),
         QRect(QPoint(inner.right() + 1, inner.bottom() + 1) - QPoint(m_size.width(), m_size.height()), m_size),
         QRect(QPoint(inner.left(), inner.bottom() + 1 - m_size.height()), m_size)};
-    // A line through the box hides as much as a bar of the box's height in each of its columns.
-    const auto cost = [&](const QRect& corner) {
-        const std::int64_t hidden =
-            coveredArea(corner, bars) + std::int64_t(lineColumns(corner)) * std::int64_t(corner.height());
-        // Over the bar to keep clear, a corner comes after every other.
-        return std::pair{corner.intersects(keepClear), hidden};
-    };
-    QRect best = corners.front();
-    auto bestCost = cost(best);
-    for (const QRect& corner : corners) {
-        const auto cornerCost = cost(corner);
-        if (cornerCost < bestCost) {
-            best = corner;
-            bestCost = cornerCost;
-        }
-    }
-    return best;
+    for (const QRect& corner : corners)
+        if (!corner.intersects(keepClear) && !hidesABar(corner, bars) && lineColumns(corner) == 0)
+            return corner;
+    return std::nullopt;
 }
 
 void TextBox::paint(QPainter& painter, const QRect& box, const QColor& textColor) const

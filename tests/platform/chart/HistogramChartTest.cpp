@@ -590,6 +590,24 @@ private slots:
         QCOMPARE(chart.leftAxis().maximum(), 700 + shift.y());
     }
 
+    // The axes' titles stand at the axes' far ends, above the value axis and
+    // right of the bottom one's labels, taking none of the plot's room.
+    void axisTitlesTakeNoneOfThePlotsRoom()
+    {
+        StoredChart stored;
+        HistogramChart& chart = stored.chart;
+        const QRect plot = chart.plotRect();
+        const QImage untitled = rendered(chart);
+        chart.setAxisTitles(QStringLiteral("正面數"), QStringLiteral("次數"));
+        QCOMPARE(chart.plotRect(), plot);
+        const QImage titled = rendered(chart);
+        const QRect aboveValueAxis(0, 0, plot.left(), plot.top() - 8);
+        QVERIFY(!anyDarkIn(untitled, aboveValueAxis));
+        QVERIFY(anyDarkIn(titled, aboveValueAxis));
+        const QRect bottomRightCorner(chart.width() - 20, plot.bottom() + 4, 20, chart.height() - plot.bottom() - 4);
+        QVERIFY(titled.copy(bottomRightCorner) != untitled.copy(bottomRightCorner));
+    }
+
     // Zoomed, the chart is the same chart drawn larger: its plot where the
     // plain one has it, times the factor, and a drag across the same bars
     // zooms into the same values.
@@ -970,34 +988,50 @@ private slots:
         QVERIFY(!passesNear(image, pixelAt(chart, {12, 300}), 6, 3, isCurveBlue));
     }
 
-    void textBoxTakesTheCornerCoveringTheFewestBars_data()
+    // The box takes the first corner where it hides no bar (top right, top
+    // left, bottom right, bottom left), else stands beside the plot, which
+    // narrows for it.
+    void textBoxTakesAFreeCornerElseStandsBesideThePlot_data()
     {
         QTest::addColumn<QList<double>>("values");
-        QTest::addColumn<int>("corner"); // of plotQuarters()
+        QTest::addColumn<int>("corner"); // of plotQuarters(); -1: beside the plot
         const QList<double> tall(12, 1000);
         const QList<double> low(12, 100);
-        QTest::newRow("tall on the left") << tall + low << 0;
-        QTest::newRow("tall on the right") << low + tall << 1;
+        QList<double> bell;
+        for (int x = 0; x <= 24; ++x)
+            bell.append(1000 * std::exp(-(x - 12) * (x - 12) / 8.0));
+        QTest::newRow("symmetric") << bell << 0;
+        QTest::newRow("skewed: tall on the left") << tall + low << 0;
+        QTest::newRow("skewed: tall on the right") << low + tall << 1;
         QTest::newRow("hanging deep on the left") << QList<double>(12, -1000) + QList<double>(12, -100) << 2;
         QTest::newRow("hanging deep on the right") << QList<double>(12, -100) + QList<double>(12, -1000) << 3;
-        QTest::newRow("even: the first corner") << QList<double>(24, 1000) << 0;
+        QTest::newRow("flat: beside the plot") << QList<double>(24, 1000) << -1;
     }
 
-    void textBoxTakesTheCornerCoveringTheFewestBars()
+    void textBoxTakesAFreeCornerElseStandsBesideThePlot()
     {
         QFETCH(QList<double>, values);
         QFETCH(int, corner);
         BoxedChart boxed(values);
         HistogramChart& chart = boxed.chart;
-        const QList<QRect> quarters = plotQuarters(chart);
-        for (const QRect& quarter : quarters)
+        const QRect plot = chart.plotRect();
+        for (const QRect& quarter : plotQuarters(chart))
             QVERIFY(!anyDarkIn(rendered(chart), quarter));
         chart.setOverlayVisible(Overlay::Statistics, true);
         const QImage image = rendered(chart);
+        const QList<QRect> quarters = plotQuarters(chart);
         for (int quarter = 0; quarter < quarters.size(); ++quarter)
             QVERIFY2(anyDarkIn(image, quarters[quarter]) == (quarter == corner),
                      qPrintable(QStringLiteral("quarter %1").arg(quarter)));
         QCOMPARE(chart.textBox(), boxed.lines);
+        if (corner >= 0) {
+            QCOMPARE(chart.plotRect(), plot);
+        } else {
+            const QRect narrowed = chart.plotRect();
+            QVERIFY(narrowed.right() < plot.right());
+            QVERIFY(anyDarkIn(
+                image, QRect(QPoint(narrowed.right() + 2, plot.top()), QPoint(plot.right(), plot.center().y()))));
+        }
     }
 
     // A line through a corner hides what the box would; the keyboard
@@ -1009,11 +1043,11 @@ private slots:
         QTest::addColumn<int>("cursor"); // -1: none
         QTest::addColumn<int>("corner"); // of plotQuarters()
         const QList<double> low(24, 100);
-        QList<double> tallLeftAndOneRight = QList<double>(12, 1000) + QList<double>(12, 100);
-        tallLeftAndOneRight[20] = 1000;
+        QList<double> oneTallOnTheRight = low;
+        oneTallOnTheRight[20] = 1000;
         QTest::newRow("a curve through the top right") << low << true << -1 << 1;
-        QTest::newRow("one tall bar in the top right") << tallLeftAndOneRight << false << -1 << 0;
-        QTest::newRow("the cursor on it") << tallLeftAndOneRight << false << 20 << 1;
+        QTest::newRow("one tall bar in the top right") << oneTallOnTheRight << false << -1 << 1;
+        QTest::newRow("the cursor on it") << oneTallOnTheRight << false << 20 << 1;
     }
 
     void textBoxLeavesTheLinesAndTheCursorsBarInView()

@@ -21,6 +21,7 @@ class QRubberBand;
 namespace platform {
 
 class ChartLayout;
+class TextBox;
 class ValueUnits;
 struct HistogramBar;
 
@@ -39,8 +40,8 @@ struct HistogramBar;
 // Over the bars it can show what it is given, each overlay off until asked
 // for (with the chart focused, the keys T, N and S toggle them): a line of
 // values at consecutive X (Theory), a curve of X (Normal), and lines of text
-// in a box in the plot's corner that hides the least of the bars and lines,
-// away from the keyboard cursor's bar (Statistics).
+// in a box in a corner of the plot where it hides none of the bars and lines,
+// else beside the plot, which narrows for it (Statistics).
 // Values given stay until replaced, whether shown or not.
 //
 // Reading it: hovering a bar shows the description of its point as a
@@ -79,6 +80,12 @@ public:
 
     [[nodiscard]] QString title() const;
     void setTitle(const QString& title);
+
+    // In small type at the axes' far ends, taking none of the plot's room;
+    // an empty one is not shown (neither is, at first).
+    [[nodiscard]] QString bottomTitle() const { return m_bottomTitle; }
+    [[nodiscard]] QString leftTitle() const { return m_leftTitle; }
+    void setAxisTitles(const QString& bottom, const QString& left);
 
     [[nodiscard]] ChartAxis& bottomAxis() noexcept;
     // While it follows the points (until the user zooms or scrolls), the
@@ -178,6 +185,9 @@ private:
     void zoomTo(QPoint corner);
     void scrollBy(QPoint offset);
     void toggleOverlay(Overlay overlay);
+    // Where the statistics box hides nothing, if anywhere in the plot.
+    [[nodiscard]] std::optional<QRect> freeCornerFor(const TextBox& box, const ChartLayout& layout,
+                                                     const std::vector<HistogramBar>& bars) const;
     // How many pixel columns of the line and the curve shown run inside `area`.
     [[nodiscard]] int lineColumnsIn(const QRect& area, const ChartLayout& layout) const;
     // The highest value of the overlays shown, -infinity for none.
@@ -191,6 +201,8 @@ private:
     [[nodiscard]] QPoint keyboardMenuPosition();
 
     QString m_title;
+    QString m_bottomTitle;
+    QString m_leftTitle;
     ChartAxis m_bottomAxis;
     ChartAxis m_leftAxis;
     HistogramSeries m_series;
