@@ -17,9 +17,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 # dpkg-shlibdeps finds the libraries the program links (Qt, libstdc++, ...);
-# the font of the Chinese captions and Qt's Chinese texts are loaded at run
-# time, so they are named here.
+# the fonts of the Chinese captions and of a saved PDF's Chinese, and Qt's
+# Chinese texts, are loaded at run time, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, fonts-droid-fallback, qt6-translations-l10n")
 
 include(CPack)

@@ -3,6 +3,7 @@
 #include "FocusMark.h"
 
 #include <QFileInfo>
+#include <QFont>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
@@ -51,8 +52,43 @@ void writeSvg(QWidget& chart, QIODevice& device)
     paintChart(chart, generator);
 }
 
+// The chart laid out and painted in another font while this lives, then in
+// its own again, inherited or set.
+class ChartFont {
+public:
+    ChartFont(QWidget& chart, const QFont& font)
+        : m_chart(chart)
+        , m_own(chart.testAttribute(Qt::WA_SetFont) ? chart.font() : QFont())
+    {
+        chart.setFont(font);
+    }
+    ~ChartFont() { m_chart.setFont(m_own); }
+    ChartFont(const ChartFont&) = delete;
+    ChartFont& operator=(const ChartFont&) = delete;
+
+private:
+    QWidget& m_chart;
+    QFont m_own;
+};
+
+// Qt's PDF engine gives a reader each glyph's character from the font's
+// character map alone: the lowest character mapped to the glyph, or none.
+// Noto Sans CJK maps 自 and the Kangxi radical ⾃ (U+2F83) to one glyph, and in
+// Latin text its 'locl' feature swaps the digits for glyphs no character maps
+// to: copied text read ⾃ and lost those digits. Unshaped, text keeps each
+// character's own glyph; Droid Sans Fallback, which gives every Chinese
+// character a glyph of its own, draws the Chinese, and the rest falls through
+// to the chart's families.
+QFont pdfFontOf(QFont font)
+{
+    font.setFamilies(QStringList(QStringLiteral("Droid Sans Fallback")) + font.families());
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    return font;
+}
+
 void writePdf(QWidget& chart, QIODevice& device)
 {
+    const ChartFont pdfFont(chart, pdfFontOf(chart.font()));
     QPdfWriter writer(&device);
     const int resolution = chart.logicalDpiX();
     writer.setResolution(resolution);

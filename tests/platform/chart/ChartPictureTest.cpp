@@ -1,11 +1,13 @@
 #include "chart/ChartPicture.h"
 #include "chart/HistogramChart.h"
+#include "platform/WindowFont.h"
 
 #include "MouseDrag.h"
 #include "RedPixels.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -50,6 +52,21 @@ QByteArray pictureOf(HistogramChart& chart, PictureFormat format)
     buffer.open(QIODevice::WriteOnly);
     writeChartPicture(chart, format, buffer);
     return buffer.data();
+}
+
+// What another program makes of a picture given on its standard input:
+// what it prints, or nothing when it could not run or failed.
+QByteArray outputOf(const QString& program, const QStringList& arguments, const QByteArray& input)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted())
+        return {};
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished() || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    return process.readAllStandardOutput();
 }
 
 // The runs of red along the row `y` of `plot`: one per bar that reaches it,
@@ -290,6 +307,27 @@ private slots:
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, writeChartPicture(chart, format, buffer));
+    }
+
+    // Copied or searched, a PDF's text reads as the chart shows it in the
+    // window's font: the digits among Latin and Greek letters too, and 大 and
+    // 自, whose glyphs Noto Sans CJK shares with radicals, as themselves.
+    void pdfTextReadsAsShown()
+    {
+        RedBarsChart red;
+        HistogramChart& chart = red.chart;
+        const QFont font = platform::windowFont();
+        chart.setFont(font);
+        chart.setTitle(QStringLiteral("大數法則"));
+        chart.setTextBox({QStringLiteral("投擲次數 1,000"), QStringLiteral("平均數 8.02（理論 8）"),
+                          QStringLiteral("χ² = 12.34，自由度 10，p = 0.4321")});
+        chart.setOverlayVisible(Overlay::Statistics, true);
+        const QString text =
+            QString::fromUtf8(outputOf(QStringLiteral("pdftotext"), {"-", "-"}, pictureOf(chart, PictureFormat::Pdf)));
+        QVERIFY2(!text.isEmpty(), "pdftotext (poppler-utils) reads the PDF");
+        for (const QString& line : QStringList{chart.title()} + chart.textBox())
+            QVERIFY2(text.contains(line), qPrintable(text));
+        QCOMPARE(chart.font(), font);
     }
 
     void pdfIsOneVectorPage()
