@@ -2,8 +2,10 @@
 
 #include "FocusMark.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontInfo>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
@@ -39,17 +41,36 @@ void writePixels(QWidget& chart, const char* format, QIODevice& device)
                                  writer.errorString().toStdString());
 }
 
+// QSvgGenerator names only the font's first family, which may be no font at
+// all: Qt passes over a name such as "Sans Serif" to the next family, while
+// another renderer takes its own default, wider, and the text runs past its
+// box. The family Qt drew with comes first, so that the text fits wherever it
+// is installed; the font's families and a generic sans-serif follow.
+QByteArray withFallbackFamilies(QByteArray svg, const QFont& font)
+{
+    QStringList families{QFontInfo(font).family()};
+    for (const QString& family : font.families())
+        if (!families.contains(family))
+            families.append(family);
+    const QString named = "'" + families.join(QStringLiteral("', '")) + "', sans-serif";
+    return svg.replace("font-family=\"" + font.family().toUtf8() + '"',
+                       "font-family=\"" + named.toHtmlEscaped().toUtf8() + '"');
+}
+
 // At the chart's own resolution, so that its text takes the room the chart
 // laid out for it.
 void writeSvg(QWidget& chart, QIODevice& device)
 {
+    QBuffer svg;
+    svg.open(QIODevice::WriteOnly);
     QSvgGenerator generator;
-    generator.setOutputDevice(&device);
+    generator.setOutputDevice(&svg);
     generator.setResolution(chart.logicalDpiX());
     generator.setSize(chart.size());
     generator.setViewBox(chart.rect());
     generator.setTitle(chart.property("title").toString());
     paintChart(chart, generator);
+    device.write(withFallbackFamilies(svg.data(), chart.font()));
 }
 
 // The chart laid out and painted in another font while this lives, then in

@@ -330,6 +330,39 @@ private slots:
         QCOMPARE(chart.font(), font);
     }
 
+    // Drawn by another program, librsvg here, an SVG's statistics stay in
+    // their box: the text in the plot is the box's alone.
+    void svgTextStaysInItsBoxElsewhere()
+    {
+        RedBarsChart red;
+        HistogramChart& chart = red.chart;
+        chart.setFont(platform::windowFont());
+        chart.setTextBox({QStringLiteral("χ² = 12.34，自由度 10，p = 0.4321")});
+        chart.setOverlayVisible(Overlay::Statistics, true);
+        const QByteArray svg = pictureOf(chart, PictureFormat::Svg);
+        const auto content = readSvg(svg);
+        QVERIFY(content);
+        const QRect plot = chart.plotRect();
+        const QRectF insidePlot = QRectF(plot).adjusted(1, 1, -1, -1);
+        // The grey frames are the plot's and, inside it, the box's.
+        const QList<QRectF> boxes = content->boundsOf([&](const SvgShape& shape) {
+            return shape.stroke.compare(u"#808080") == 0 && insidePlot.contains(shape.bounds);
+        });
+        QCOMPARE(boxes.size(), 1);
+        const QImage image = QImage::fromData(
+            outputOf(QStringLiteral("rsvg-convert"), {"--width", QString::number(chart.width())}, svg), "PNG");
+        QVERIFY2(image.size() == chart.size(), "rsvg-convert (librsvg2-bin) draws the SVG at the chart's size");
+        // Its frame, a pixel wide, spreads over two columns and rows.
+        const QRect aroundBox = boxes.front().toAlignedRect().adjusted(-1, -1, 1, 1);
+        // Dark as text, unlike the bars' reds and the grid's light grey.
+        const auto inked = [](QRgb pixel) { return qRed(pixel) < 128 && qGreen(pixel) < 128 && qBlue(pixel) < 128; };
+        int strayInk = 0;
+        for (int y = plot.top() + 1; y < plot.bottom(); ++y)
+            for (int x = plot.left() + 1; x < plot.right(); ++x)
+                strayInk += !aroundBox.contains(x, y) && inked(image.pixel(x, y));
+        QCOMPARE(strayInk, 0);
+    }
+
     void pdfIsOneVectorPage()
     {
         RedBarsChart red;

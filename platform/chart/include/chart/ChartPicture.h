@@ -25,7 +25,8 @@ enum class PictureFormat { Png, Jpeg, Bmp, Webp, Svg, Pdf };
 
 // The chart as it shows, written to `device`: pixels at twice its size; SVG
 // with text as text and bars as shapes, titled with the chart's title, its
-// size as the view box; PDF, one page the chart's size, vector, its text
+// size as the view box, naming the font the chart drew with and fallbacks
+// for other renderers; PDF, one page the chart's size, vector, its text
 // copying as it reads. A picture that cannot be made (of a chart of no size)
 // is refused with std::runtime_error; the device's own failures are the
 // device's to tell.
