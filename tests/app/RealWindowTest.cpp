@@ -288,6 +288,56 @@ private slots:
                                  10'000);
     }
 
+    // A lesson from the keyboard alone, from the coin count on: Tab reaches
+    // 1.起始, 2.連續丟 and 4.繪圖 in turn and Space presses them, an overlay's
+    // key acts from the button, Tab reaches the chart, whose statistics are
+    // copied and picture saved; Ctrl+= zooms the window for the class, Ctrl+0
+    // brings it back.
+    void teachesALessonFromTheKeyboardAlone()
+    {
+        clickAt(coinsEdit); // where the keyboard starts
+        press(QStringLiteral("ctrl+a"));
+        run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("16")});
+        press(QStringLiteral("shift+Tab"));
+        press(QStringLiteral("space")); // 1.起始
+        for (int control = 0; control < 3; ++control)
+            press(QStringLiteral("Tab"));
+        press(QStringLiteral("space")); // 2.連續丟, 1000 tosses
+        for (int control = 0; control < 2; ++control)
+            press(QStringLiteral("Tab"));
+        press(QStringLiteral("space")); // 4.繪圖
+        const bool curveShown = pixelsInPlot(screenshotOnceRed(m_window), isCurveBlue) > 50;
+        press(QStringLiteral("n"));
+        QTRY_VERIFY_WITH_TIMEOUT((pixelsInPlot(screenshotOnceRed(m_window), isCurveBlue) > 50) != curveShown, 10'000);
+
+        press(QStringLiteral("Tab")); // the chart
+        QTRY_COMPARE_WITH_TIMEOUT(copiedTosses(), 1000ULL, 10'000);
+        QTemporaryDir folder;
+        const QString path = QDir(folder.path()).filePath(QStringLiteral("lesson.png"));
+        press(QStringLiteral("ctrl+s"));
+        const QString dialog = findWindow(QStringLiteral("另存圖片"));
+        QVERIFY2(!dialog.isEmpty(), "no file dialog titled 另存圖片");
+        run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
+        press(QStringLiteral("ctrl+a"));
+        run(QStringLiteral("xdotool"), {QStringLiteral("type"), path});
+        press(QStringLiteral("Return"));
+        QTRY_VERIFY_WITH_TIMEOUT(!QImage(path).isNull(), 10'000);
+
+        const auto windowSize = [this] {
+            const QString shell = run(QStringLiteral("xdotool"),
+                                      {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), m_window});
+            return QSize(shell.section(QStringLiteral("WIDTH="), 1).section(u'\n', 0, 0).toInt(),
+                         shell.section(QStringLiteral("HEIGHT="), 1).section(u'\n', 0, 0).toInt());
+        };
+        // Without a window manager, nobody gives the window the focus back when the dialog closes.
+        run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window});
+        press(QStringLiteral("ctrl+equal"));
+        press(QStringLiteral("ctrl+equal"));
+        QTRY_COMPARE_WITH_TIMEOUT(windowSize(), QSize(1044, 720), 5'000); // 150%
+        press(QStringLiteral("ctrl+0"));
+        QTRY_COMPARE_WITH_TIMEOUT(windowSize(), QSize(696, 480), 5'000);
+    }
+
     // With 邊丟邊畫 on, the chart grows during a long run, and keeps taking
     // its keys meanwhile; Esc stops the run.
     void showsALongRunLive()
