@@ -121,6 +121,19 @@ private:
         run(QStringLiteral("xdotool"), {QStringLiteral("type"), text});
     }
 
+    // Types `path` into the file dialog titled `title` and presses Return; false where no such dialog opens.
+    bool saveThroughDialog(const QString& title, const QString& path)
+    {
+        const QString dialog = findWindow(title);
+        if (dialog.isEmpty())
+            return false;
+        run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
+        press(QStringLiteral("ctrl+a"));
+        run(QStringLiteral("xdotool"), {QStringLiteral("type"), path});
+        press(QStringLiteral("Return"));
+        return true;
+    }
+
     // The listing as a person would take it: select all of it and copy it.
     QString copiedListing()
     {
@@ -258,12 +271,7 @@ private slots:
         const QString path = QDir(folder.path()).filePath(QStringLiteral("binomial counts 'a'.csv"));
         clickAt(chartArea.center());
         press(QStringLiteral("ctrl+shift+s"));
-        const QString dialog = findWindow(QStringLiteral("另存次數表"));
-        QVERIFY2(!dialog.isEmpty(), "no file dialog titled 另存次數表");
-        run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
-        press(QStringLiteral("ctrl+a"));
-        run(QStringLiteral("xdotool"), {QStringLiteral("type"), path});
-        press(QStringLiteral("Return"));
+        QVERIFY2(saveThroughDialog(QStringLiteral("另存次數表"), path), "no file dialog titled 另存次數表");
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 10'000);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -315,12 +323,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = QDir(folder.path()).filePath(QStringLiteral("lesson.png"));
         press(QStringLiteral("ctrl+s"));
-        const QString dialog = findWindow(QStringLiteral("另存圖片"));
-        QVERIFY2(!dialog.isEmpty(), "no file dialog titled 另存圖片");
-        run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
-        press(QStringLiteral("ctrl+a"));
-        run(QStringLiteral("xdotool"), {QStringLiteral("type"), path});
-        press(QStringLiteral("Return"));
+        QVERIFY2(saveThroughDialog(QStringLiteral("另存圖片"), path), "no file dialog titled 另存圖片");
         QTRY_VERIFY_WITH_TIMEOUT(!QImage(path).isNull(), 10'000);
 
         const auto windowSize = [this] {
