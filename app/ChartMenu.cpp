@@ -3,6 +3,7 @@
 #include "BarDescription.h"
 #include "CountTable.h"
 #include "SaveDialog.h"
+#include "SeedText.h"
 #include "ShareTable.h"
 #include "StatisticsTable.h"
 
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -117,6 +119,8 @@ ChartMenu::ChartMenu(platform::HistogramChart& chart, platform::ShareChart& shar
     m_shareView->setCheckable(true);
     connect(m_shareView, &QAction::toggled, this, &ChartMenu::showShareView);
     addFitToWindow(zoom);
+    addItem(QString(), QKeySequence())->setSeparator(true);
+    addSeededStart();
     m_shareChart.setTitle(QStringLiteral("大數法則"));
     m_shareChart.setAxisTitles(QStringLiteral("投擲次數"), QStringLiteral("正面比例"));
     m_shareChart.addActions(m_chart.actions());
@@ -156,6 +160,27 @@ void ChartMenu::addFitToWindow(platform::WindowZoom& zoom)
     item->setCheckable(true);
     connect(item, &QAction::toggled, &zoom, &platform::WindowZoom::setFitToWindow);
     connect(&zoom, &platform::WindowZoom::fitToWindowChanged, item, &QAction::setChecked);
+}
+
+void ChartMenu::addSeededStart()
+{
+    m_seededStart = addItem(QStringLiteral("以種子起始(&D)…"), QKeySequence());
+    connect(m_seededStart, &QAction::triggered, this, [this] {
+        platform::ErrorReport::run([this] {
+            const QString offered = m_figures && m_figures->seed ? QString::number(*m_figures->seed) : QString();
+            bool accepted = false;
+            const QString text = QInputDialog::getText(m_chart.window(), QStringLiteral("以種子起始"),
+                                                       QStringLiteral("種子（0 到 18446744073709551615）："),
+                                                       QLineEdit::Normal, offered, &accepted);
+            if (accepted)
+                emit seededStartAsked(seedFromText(text));
+        });
+    });
+}
+
+void ChartMenu::allowStarts(bool allowed)
+{
+    m_seededStart->setEnabled(allowed);
 }
 
 void ChartMenu::showShares(std::vector<ShareHistory::Point> points, std::int32_t coins)
@@ -365,10 +390,14 @@ void ChartMenu::copyStatistics()
 // "binomial-16-coins-1000-tosses" for a plot, in the folder last saved to.
 QString ChartMenu::suggestedPath(const QString& extension) const
 {
-    const QString name = m_figures ? QStringLiteral("binomial-%1-coins-%2-tosses")
-                                         .arg(m_figures->coinCount)
-                                         .arg(qulonglong(m_figures->moments.tosses))
-                                   : QStringLiteral("binomial-points");
+    QString name = QStringLiteral("binomial-points");
+    if (m_figures) {
+        name = QStringLiteral("binomial-%1-coins-%2-tosses")
+                   .arg(m_figures->coinCount)
+                   .arg(qulonglong(m_figures->moments.tosses));
+        if (m_figures->seed)
+            name += QStringLiteral("-seed-") + QString::number(*m_figures->seed);
+    }
     const QString view = shareViewShown() ? QStringLiteral("-shares") : QString();
     return QDir(m_lastFolder).filePath(name + view + QLatin1Char('.') + extension);
 }

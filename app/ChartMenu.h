@@ -34,7 +34,9 @@ class WindowZoom;
 // - the law-of-large-numbers view (大數法則), the share of heads against the
 //   tosses, which has the same menu; copies and saves take whichever view shows;
 // - 隨視窗縮放 (Ctrl+Shift+F anywhere in the window): the window's content
-//   fitted to the window.
+//   fitted to the window;
+// - 以種子起始…: a seed asked for (the plotted experiment's offered), with
+//   which the window starts anew.
 // It also gives the chart the descriptions its tooltips and cursor show. The
 // overlays are the user's choice for every plot, made also on the stored
 // points, where they show nothing; copying the statistics needs a plotted
@@ -57,9 +59,15 @@ public:
     // The pace runs keep; none for as fast as the machine goes.
     [[nodiscard]] std::optional<TossPace> pace() const;
 
+    // Whether 以種子起始 may start: not while a run goes on.
+    void allowStarts(bool allowed);
+
     // Keys pressed on `button` act on the chart shown, as they would with the
     // focus on it, all but the button's own (Space, Return, Enter, Tab, Esc).
     void takeKeysFrom(QWidget& button);
+
+signals:
+    void seededStartAsked(std::uint64_t seed);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,6 +75,7 @@ protected:
 private:
     void addRunItems();
     void addFitToWindow(platform::WindowZoom& zoom);
+    void addSeededStart();
     // A key pressed on a button, acted on as on the chart shown.
     void actOnShownChart(const QKeyEvent& key);
     void showShareView(bool on);
@@ -93,6 +102,7 @@ private:
     QAction* m_copyStatistics = nullptr; // only an experiment has statistics
     QAction* m_livePlot = nullptr;
     QAction* m_shareView = nullptr;
+    QAction* m_seededStart = nullptr;
     QActionGroup* m_paces = nullptr;         // each item's data: tosses a second, 0 for as fast as can be
     QString m_lastFolder = QDir::homePath(); // where the last file was saved
 };

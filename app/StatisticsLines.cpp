@@ -55,9 +55,13 @@ QStringList statisticsLines(const LawFigures& figures)
 {
     const statistics::BinomialLaw law(figures.coinCount);
     const statistics::SampleMoments& moments = figures.moments;
-    return {
+    QStringList lines{
         QStringLiteral("投擲次數 ") + groupedNumber(moments.tosses),
         QStringLiteral("平均數 %1（理論 %2）").arg(meanText(moments), upToTwoDecimals(law.mean())),
         QStringLiteral("標準差 %1（理論 %2）").arg(deviationText(moments), upToTwoDecimals(law.standardDeviation())),
         chiSquareLine(figures.chiSquare)};
+    // Ungrouped, as it is typed to replay the experiment.
+    if (figures.seed)
+        lines.append(QStringLiteral("種子 ") + QString::number(*figures.seed));
+    return lines;
 }

@@ -5,6 +5,7 @@
 #include "statistics/BinomialLaw.h"
 
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -26,5 +27,6 @@ std::string statisticsTable(const LawFigures& figures)
         exactNumber(law.mean()) + "\n" + "標準差\t" + numberOrNone(moments.standardDeviation) + "\t理論\t" +
         exactNumber(law.standardDeviation()) + "\n" + "χ²\t" + (test ? exactNumber(test->statistic) : none) +
         "\t自由度\t" + (test ? exactNumber(std::uint64_t(test->degreesOfFreedom)) : none) + "\tp\t" +
-        (test ? exactNumber(test->pValue) : none) + "\n";
+        (test ? exactNumber(test->pValue) : none) + "\n" +
+        (figures.seed ? "種子\t" + std::to_string(*figures.seed) + "\n" : std::string());
 }

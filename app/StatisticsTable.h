@@ -11,4 +11,5 @@
 //   平均數	mean	理論	n/2
 //   標準差	sd	理論	√n/2
 //   χ²	statistic	自由度	df	p	p-value
+//   種子	seed (where known)
 [[nodiscard]] std::string statisticsTable(const LawFigures& figures);

@@ -13,6 +13,7 @@
 #include "platform/IntegerText.h"
 #include "platform/ReturnKeyClick.h"
 #include "platform/WindowZoom.h"
+#include "simulation/FreshSeed.h"
 
 #include <algorithm>
 #include <chrono>
@@ -57,6 +58,8 @@ TForm1::TForm1(QWidget* parent)
     m_zoom->drawsItsOwnScale(*m_ui->Chart1, [chart = m_ui->Chart1](qreal factor) { chart->setZoom(factor); });
     m_zoom->drawsItsOwnScale(*m_shareChart, [chart = m_shareChart](qreal factor) { chart->setZoom(factor); });
     m_chartMenu = std::make_unique<ChartMenu>(*m_ui->Chart1, *m_shareChart, *m_zoom);
+    connect(m_chartMenu.get(), &ChartMenu::seededStartAsked, this,
+            [this](std::uint64_t seed) { platform::ErrorReport::run([&] { startWithSeed(seed); }); });
     // The other view takes the chart's place in the tab order too, where it is shown instead.
     setTabOrder(m_ui->Chart1, m_shareChart);
     setTabOrder(m_shareChart, m_ui->ProgressBar1);
@@ -106,7 +109,12 @@ void TForm1::Button1Click()
 
 void TForm1::Button2Click()
 {
-    m_tally.start(platform::textToInteger(m_ui->Edit1->text()));
+    startWithSeed(simulation::freshSeed());
+}
+
+void TForm1::startWithSeed(std::uint64_t seed)
+{
+    m_tally.start(platform::textToInteger(m_ui->Edit1->text()), seed);
     m_shares = ShareHistory(m_tally.CoinCount());
     m_ui->Memo1->clear();
     plotIfLive();
@@ -145,6 +153,7 @@ void TForm1::startRun(std::int32_t count)
     m_raised.reset();
     m_frameInterval = shortestFrameInterval;
     m_lastFrame = Clock::now() - m_frameInterval;
+    m_chartMenu->allowStarts(false);
     m_run->start();
     m_runTimer.start();
 }
@@ -186,6 +195,7 @@ void TForm1::finishRun()
     const std::exception_ptr failure = m_run->failure();
     m_shares = m_run->takeHistory();
     m_run.reset();
+    m_chartMenu->allowStarts(true);
     // This run's hold, released before a click made meanwhile can start another run with a hold of its own.
     std::unique_ptr<platform::InputHold> held = std::move(m_runInput);
     m_ui->ProgressBar1->setPosition(made - 1);
@@ -258,7 +268,10 @@ void TForm1::plotAtOnce(statistics::TallyView counts, std::span<const ShareHisto
     } else {
         Series1->appendCounts(stored, plotRed, counts.first(), zerosAfter);
     }
-    showLaw(lawOverlaysOf(counts), shares);
+    LawOverlays law = lawOverlaysOf(counts);
+    if (law.figures)
+        law.figures->seed = m_tally.seed();
+    showLaw(std::move(law), shares);
 }
 
 void TForm1::showLaw(LawOverlays law, std::span<const ShareHistory::Point> shares)

@@ -50,6 +50,8 @@ signals:
 private:
     void Button1Click(); // "2.丟銅板": toss once, then show the counts
     void Button2Click(); // "1.起始": start an experiment with Edit1's coin count
+    // As "1.起始", with a chosen seed: the same coin count and seed give the same tallies.
+    void startWithSeed(std::uint64_t seed);
     void FormCreate();
     void Button3Click(); // "3.次數顯示": list the counts
     void Button4Click(); // "2.連續丟": toss Edit2's number of times, then show the counts

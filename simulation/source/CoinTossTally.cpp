@@ -72,6 +72,7 @@ void CoinTossTally::start(std::int32_t coinCount, std::uint64_t seed)
     m_counted = coinCount < leastCoinsToSplit ? SlotRange{0, m_slots.counters().size()} : SlotRange{};
     m_counter = std::move(counter);
     m_stream.reseed(seed);
+    m_seed = seed;
 }
 
 void CoinTossTally::TossCoins() noexcept

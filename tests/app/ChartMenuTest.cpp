@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QImage>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -54,7 +55,9 @@ const QStringList menuItems{"理論分配(&T)",
                             "邊丟邊畫(&W)",
                             "速度(&V)",
                             "大數法則(&B)",
-                            "隨視窗縮放(&F)"};
+                            "隨視窗縮放(&F)",
+                            "",
+                            "以種子起始(&D)…"};
 
 // Runs `open`, which opens the file dialog and waits in it; `answer` is given the dialog, then it is accepted
 // when `answer` says so, else cancelled.
@@ -75,6 +78,24 @@ void inFileDialog(const std::function<void()>& open, const std::function<bool(QF
     poll.start(10);
     open();
     QVERIFY2(answered, "no file dialog opened");
+}
+
+// Runs `open`, which opens a dialog asking for a line of text and waits in it; types `text` and accepts.
+void inInputDialog(const std::function<void()>& open, const QString& text)
+{
+    bool answered = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!dialog || answered)
+            return;
+        answered = true;
+        dialog->setTextValue(text);
+        dialog->accept();
+    });
+    poll.start(10);
+    open();
+    QVERIFY2(answered, "no input dialog opened");
 }
 
 // Chooses a filter as the user does, through the dialog's list of file types.
@@ -142,6 +163,9 @@ private:
         window().click("Button5");
         return tallyOf(countsOf(window().listing()));
     }
+
+    // The seed the plotted experiment started from, as its box states it.
+    [[nodiscard]] QString plottedSeed() const { return chart().textBox().last().section(u' ', 1); }
 
     QAction* item(const QString& text) const
     {
@@ -214,7 +238,9 @@ private slots:
                               "",
                               "",
                               "",
-                              "Ctrl+Shift+F"}));
+                              "Ctrl+Shift+F",
+                              "",
+                              ""}));
         QVERIFY(!copyStatisticsEnabled); // the stored points have no statistics
         plot();
         QVERIFY(item("複製統計量(&A)")->isEnabled());
@@ -311,6 +337,47 @@ private slots:
         }
     }
 
+    // 以種子起始 starts with the coin count typed and the seed given: the
+    // same seed makes the same tally, and the box, the copied statistics and
+    // the suggested file name state it. A seed that is no unsigned 64-bit
+    // integer is refused and changes nothing.
+    void seededStartsMakeTheSameTallyAgain()
+    {
+        const QString seed = QStringLiteral("18446744073709551615");
+        const auto tossAndPlot = [this] {
+            window().click("Button4");
+            window().click("Button5");
+            return tallyOf(countsOf(window().listing()));
+        };
+        window().type("Edit1", "16");
+        window().type("Edit2", "1000");
+        inInputDialog([this] { item("以種子起始(&D)…")->trigger(); }, seed);
+        const auto first = tossAndPlot();
+        QCOMPARE(chart().textBox().last(), "種子 " + seed);
+        pressOnChart(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(QApplication::clipboard()->text().endsWith("種子\t" + seed + "\n"));
+        QString suggested;
+        inFileDialog([this] { pressOnChart(Qt::Key_S, Qt::ControlModifier); },
+                     [&](QFileDialog& dialog) {
+                         suggested = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+                         return false;
+                     });
+        QCOMPARE(suggested, "binomial-16-coins-1000-tosses-seed-" + seed + ".png");
+
+        inInputDialog([this] { item("以種子起始(&D)…")->trigger(); }, " " + seed + " ");
+        QCOMPARE(tossAndPlot(), first);
+        window().click("Button2");
+        QVERIFY(tossAndPlot() != first);
+
+        const QString listing = window().listing();
+        inInputDialog([this] { item("以種子起始(&D)…")->trigger(); }, QStringLiteral("18446744073709551616"));
+        QCOMPARE(m_reports,
+                 QStringList{"'18446744073709551616' is not a valid seed: give a whole number from 0 to "
+                             "18446744073709551615."});
+        m_reports.clear();
+        QCOMPARE(window().listing(), listing);
+    }
+
     void restoreItemRestoresTheView()
     {
         plot();
@@ -358,7 +425,9 @@ private slots:
         window().click("Button1");
         pressOnChart(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         const QString copied = QApplication::clipboard()->text();
-        QCOMPARE(copied, QString::fromStdString(statisticsTable(lawFiguresOf(plotted))));
+        LawFigures figures = lawFiguresOf(plotted);
+        figures.seed = plottedSeed().toULongLong();
+        QCOMPARE(copied, QString::fromStdString(statisticsTable(figures)));
         QVERIFY(copied.startsWith(QStringLiteral("投擲次數\t1000\n")));
     }
 
@@ -397,7 +466,7 @@ private slots:
                              chooseFilter(dialog, filter);
                          return true;
                      });
-        QCOMPARE(suggested, QDir::home().filePath(QStringLiteral("binomial-16-coins-1000-tosses.png")));
+        QCOMPARE(suggested, QDir::home().filePath("binomial-16-coins-1000-tosses-seed-" + plottedSeed() + ".png"));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{saved});
         QFile file(QDir(folder.path()).filePath(saved));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -459,14 +528,15 @@ private slots:
                          typeName(dialog, path);
                          return true;
                      });
-        QCOMPARE(suggested, QDir::home().filePath(QStringLiteral("binomial-16-coins-1000-tosses.csv")));
+        QCOMPARE(suggested, QDir::home().filePath("binomial-16-coins-1000-tosses-seed-" + plottedSeed() + ".csv"));
         QVERIFY(QFile::exists(path));
         inFileDialog([&] { pressOnChart(Qt::Key_S, Qt::ControlModifier); },
                      [&](QFileDialog& dialog) {
                          suggested = dialog.selectedFiles().value(0);
                          return false;
                      });
-        QCOMPARE(suggested, QDir(folder.path()).filePath(QStringLiteral("binomial-16-coins-1000-tosses.png")));
+        QCOMPARE(suggested,
+                 QDir(folder.path()).filePath("binomial-16-coins-1000-tosses-seed-" + plottedSeed() + ".png"));
     }
 
     // A table of more lines than take a moment is made on another thread:

@@ -1,7 +1,10 @@
 #include "BarDescription.h"
 #include "CountTable.h"
 #include "NumberText.h"
+#include "SeedText.h"
 #include "StatisticsTable.h"
+
+#include "platform/InvalidInput.h"
 
 #include <QTest>
 
@@ -93,6 +96,51 @@ private slots:
         QFETCH(std::vector<std::uint64_t>, tally);
         QFETCH(QString, table);
         QCOMPARE(QString::fromStdString(statisticsTable(lawFiguresOf(tally))), table);
+    }
+
+    // The seed closes the table where it is known, ungrouped, as it is typed to replay the tally.
+    void statisticsTableEndsWithTheSeed()
+    {
+        LawFigures figures = lawFiguresOf(std::vector<std::uint64_t>{1, 4, 6, 4, 1});
+        figures.seed = 18'446'744'073'709'551'615U;
+        QVERIFY(QString::fromStdString(statisticsTable(figures)).endsWith("p\t1\n種子\t18446744073709551615\n"));
+    }
+
+    void seedsAreUnsigned64BitDecimals_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qulonglong>("seed"); // of an accepted text
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("zero") << "0" << 0ULL << true;
+        QTest::newRow("spaces around") << " 42\t" << 42ULL << true;
+        QTest::newRow("the largest") << "18446744073709551615" << 18'446'744'073'709'551'615ULL << true;
+        QTest::newRow("leading zeros") << "007" << 7ULL << true;
+        QTest::newRow("one past the largest") << "18446744073709551616" << 0ULL << false;
+        QTest::newRow("negative") << "-1" << 0ULL << false;
+        QTest::newRow("signed") << "+1" << 0ULL << false;
+        QTest::newRow("hexadecimal") << "0x10" << 0ULL << false;
+        QTest::newRow("a fraction") << "1.5" << 0ULL << false;
+        QTest::newRow("grouped") << "1 000" << 0ULL << false;
+        QTest::newRow("empty") << "" << 0ULL << false;
+        QTest::newRow("a NUL inside") << QString::fromUtf8("4\0"
+                                                           "2",
+                                                           3)
+                                      << 0ULL << false;
+    }
+
+    void seedsAreUnsigned64BitDecimals()
+    {
+        QFETCH(QString, text);
+        QFETCH(qulonglong, seed);
+        QFETCH(bool, accepted);
+        try {
+            QCOMPARE(qulonglong(seedFromText(text)), seed);
+            QVERIFY(accepted);
+        } catch (const platform::InvalidInput& refusal) {
+            QVERIFY(!accepted);
+            QCOMPARE(refusal.message(),
+                     "'" + text + "' is not a valid seed: give a whole number from 0 to 18446744073709551615");
+        }
     }
 
     void barDescriptionTellsOfTheBarBesideTheLaw_data()

@@ -85,6 +85,9 @@ public:
     [[nodiscard]] SlotRange countedSlots() const noexcept { return m_counted; }
 
     [[nodiscard]] std::int32_t CoinCount() const noexcept { return m_coinCount; }
+    // The seed the last start took, fresh or chosen, so that its tally can be
+    // made again; 0 before the first start.
+    [[nodiscard]] std::uint64_t seed() const noexcept { return m_seed; }
     // Slot k: tosses since the last start with exactly k heads. Empty before
     // the first start.
     [[nodiscard]] std::span<const std::uint64_t> Tally() const noexcept { return m_slots.counters(); }
@@ -99,6 +102,7 @@ private:
 
     ZeroedCounters m_slots;
     std::int32_t m_coinCount = 0;
+    std::uint64_t m_seed = 0;
     SlotRange m_counted;
     TossCounter m_counter;
     BitStream m_stream;
