@@ -134,6 +134,23 @@ private:
         return true;
     }
 
+    // Starts from `seed` through the chart's menu, tosses and gives the listing.
+    void tossFromSeed(const QString& seed, QString& listing)
+    {
+        clickAt(chartArea.center());
+        press(QStringLiteral("shift+F10"));
+        QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(), 2, 5'000); // the window and its menu
+        press(QStringLiteral("d"));
+        const QString dialog = findWindow(QStringLiteral("以種子起始"));
+        QVERIFY2(!dialog.isEmpty(), "no dialog titled 以種子起始");
+        run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
+        press(QStringLiteral("ctrl+a"));
+        run(QStringLiteral("xdotool"), {QStringLiteral("type"), seed});
+        press(QStringLiteral("Return"));
+        clickAt(runButton);
+        QTRY_VERIFY_WITH_TIMEOUT((listing = copiedListing()).count(u'\n') == 16, 10'000);
+    }
+
     // The listing as a person would take it: select all of it and copy it.
     QString copiedListing()
     {
@@ -339,6 +356,19 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(windowSize(), QSize(1044, 720), 5'000); // 150%
         press(QStringLiteral("ctrl+0"));
         QTRY_COMPARE_WITH_TIMEOUT(windowSize(), QSize(696, 480), 5'000);
+    }
+
+    // 以種子起始 from the chart's menu, a seed typed: the same seed twice gives the same listing.
+    void replaysATallyFromItsSeed()
+    {
+        typeInto(coinsEdit, QStringLiteral("16"));
+        typeInto(tossesEdit, QStringLiteral("1000"));
+        QString first;
+        tossFromSeed(QStringLiteral("20261217"), first);
+        QString second;
+        tossFromSeed(QStringLiteral("20261217"), second);
+        QCOMPARE(sum(countsOf(first)), 1000U);
+        QCOMPARE(second, first);
     }
 
     // With 邊丟邊畫 on, the chart grows during a long run, and keeps taking

@@ -379,7 +379,9 @@ private slots:
         plotTossesOf16("1000");
         const auto listed = countsOf(listing());
         const std::vector<std::uint64_t> counts(listed.begin(), listed.end());
-        QCOMPARE(chart().textBox(), statisticsLines(lawFiguresOf(counts)));
+        LawFigures figures = lawFiguresOf(counts);
+        figures.seed = chart().textBox().last().section(u' ', 1).toULongLong(); // a fresh one, stated last
+        QCOMPARE(chart().textBox(), statisticsLines(figures));
         QCOMPARE(chart().textBox().first(), QStringLiteral("投擲次數 1,000"));
         const auto expected = chart().expectedValues();
         QCOMPARE(chart().expectedValuesFirstX(), std::size_t(0));
