@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QKeySequence>
+#include <QScreen>
 #include <QShortcut>
 #include <QWidget>
 
@@ -91,7 +92,28 @@ void WindowZoom::goToStep(std::size_t step)
 void WindowZoom::showStep()
 {
     scaleContent(steps[m_step], QPoint());
+    if (m_step > 0 && !m_placeAtFirst)
+        m_placeAtFirst = m_window.pos();
     m_window.resize(scaled(m_size.width(), m_factor), scaled(m_size.height(), m_factor));
+    if (m_step == 0 && m_placeAtFirst) {
+        m_window.move(*m_placeAtFirst);
+        m_placeAtFirst.reset();
+    } else if (m_step > 0) {
+        keepOnScreen();
+    }
+}
+
+// Up and left as far as the window must go to show whole, or from the screen's top left where it is larger.
+void WindowZoom::keepOnScreen()
+{
+    const QScreen* screen = m_window.screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QRect frame = m_window.frameGeometry();
+    const int left = std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width()));
+    const int top = std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height()));
+    m_window.move(m_window.pos() + QPoint(left - frame.left(), top - frame.top()));
 }
 
 void WindowZoom::fitContent()

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -138,8 +139,15 @@ private slots:
             }
         }
 
+        // On its screen as far as it fits, from the screen's top left where it does not.
+        const QRect screen = m_form->screen()->availableGeometry();
+        const QRect frame = m_form->frameGeometry();
+        QVERIFY(frame.left() >= screen.left() && (frame.right() <= screen.right() || frame.left() == screen.left()));
+        QVERIFY(frame.top() >= screen.top() && (frame.bottom() <= screen.bottom() || frame.top() == screen.top()));
+
         QTest::keyClick(m_form.get(), Qt::Key_0, Qt::ControlModifier);
         QCOMPARE(m_form->size(), QSize(696, 480));
+        QCOMPARE(m_form->pos(), QPoint(192, 107));
         QCOMPARE(m_form->grab().toImage(), laidOut);
     }
 

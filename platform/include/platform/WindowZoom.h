@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QSize>
@@ -9,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -18,7 +20,8 @@ namespace platform {
 // Scales a window's content so that a room can read it from afar: the place,
 // size and font of each of its controls by one factor. Either in steps from
 // 100% to 300% (Ctrl+= or Ctrl++, Ctrl+-, Ctrl+0), the window's size
-// following; or fitted to the window, by the largest factor at which the
+// following, moved as far as it must to stay on its screen and back to its
+// place at 100%; or fitted to the window, by the largest factor at which the
 // content fits it, proportions kept, centred. At 100% every control is as the
 // window was laid out. A control that draws itself at a scale (a chart) is
 // told the factor instead of being given a larger font.
@@ -59,6 +62,7 @@ private:
 
     void goToStep(std::size_t step);
     void showStep();
+    void keepOnScreen();
     void fitContent();
     void scaleContent(qreal factor, QPoint offset);
 
@@ -68,6 +72,7 @@ private:
     std::size_t m_step = 0;
     bool m_fitToWindow = false;
     qreal m_factor = 1;
+    std::optional<QPoint> m_placeAtFirst; // where the window stood at 100%, while zoomed
 };
 
 } // namespace platform
