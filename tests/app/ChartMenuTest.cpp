@@ -415,8 +415,11 @@ private slots:
     {
         pressOnChart(Qt::Key_C, Qt::ControlModifier);
         QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("X\tY\n0\t628\n1\t624\n")));
+        // The stored points have no statistics: the item is off, and the key copies nothing.
+        QVERIFY(!item("複製統計量(&A)")->isEnabled());
+        QApplication::clipboard()->clear();
         pressOnChart(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("X\tY\n"))); // nothing to copy
+        QCOMPARE(QApplication::clipboard()->text(), QString());
     }
 
     void copyStatisticsGivesTheFiguresOfThePlot()

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QRubberBand>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -214,6 +215,8 @@ private slots:
         const QPoint start = plot.topLeft() + QPoint(20, 20);
         sendMouse(red.chart, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
         sendMouse(red.chart, QEvent::MouseMove, plot.center(), Qt::NoButton, Qt::LeftButton);
+        const auto* band = red.chart.findChild<QRubberBand*>();
+        QVERIFY2(band && band->isVisible(), "the drag shows no rubber band");
         QCOMPARE(chartImage(red.chart), still);
         sendMouse(red.chart, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
 
