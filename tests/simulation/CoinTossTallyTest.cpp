@@ -274,9 +274,11 @@ TEST(CoinTossTallyTest, RunReportsProgressAndAlwaysTheLastToss)
 TEST(CoinTossTallyTest, StoppedRunCountsExactlyTheTossesMade)
 {
     // 16 coins takes the whole-word tables, which must be folded in when
-    // the run stops early.
+    // the run stops early. On the calling thread on any machine: stopped
+    // shared runs have tests of their own.
     constexpr std::uint64_t seed = 11;
     CoinTossTally tally;
+    tally.setSharing({1, 0});
     tally.start(16, seed);
     const std::int32_t made = tally.tossRepeatedly(INT32_MAX, [](std::int32_t) { return false; });
     ASSERT_GT(made, 0);

@@ -65,6 +65,32 @@ INSTANTIATE_TEST_SUITE_P(CoinCounts, SharedRunTest,
                          ::testing::Values(1, 2, 3, 16, 63, 64, 65, 1000, 100'003, 2'500'001),
                          [](const auto& test) { return std::to_string(test.param) + "_coins"; });
 
+class TimedSharingTest : public ::testing::TestWithParam<std::int32_t> { };
+
+// The default sharing sizes its pieces by the time they take, so no two runs
+// cut alike: a run long enough for many timed pieces, and the tosses after
+// it, are the one-worker run's, bit for bit.
+TEST_P(TimedSharingTest, GivesTheOneWorkerTally)
+{
+    const std::int32_t coins = GetParam();
+    const std::int32_t tosses = (1 << 27) / coins + 1; // 2^27 bits and more
+    constexpr std::uint64_t seed = 0x5eed;
+    const auto tallyWith = [&](std::int32_t workers) {
+        CoinTossTally tally;
+        tally.setSharing({workers, 0});
+        tally.start(coins, seed);
+        EXPECT_EQ(tally.tossRepeatedly(tosses, ignoreProgress), tosses) << workers << " workers";
+        tally.TossCoins();
+        return slotsOf(tally);
+    };
+    const Slots alone = tallyWith(1);
+    EXPECT_EQ(tallyWith(2), alone);
+    EXPECT_EQ(tallyWith(4), alone);
+}
+
+INSTANTIATE_TEST_SUITE_P(WholeAndSplitTosses, TimedSharingTest, ::testing::Values(16, 100'003),
+                         [](const auto& test) { return std::to_string(test.param) + "_coins"; });
+
 class StoppedSharedRunTest : public ::testing::TestWithParam<std::int32_t> { };
 
 // Stopped at its first, second or third report, a run has counted exactly
