@@ -60,8 +60,9 @@ const QStringList menuItems{"理論分配(&T)",
                             "以種子起始(&D)…"};
 
 // Runs `open`, which opens the file dialog and waits in it; `answer` is given the dialog, then it is accepted
-// when `answer` says so, else cancelled.
-void inFileDialog(const std::function<void()>& open, const std::function<bool(QFileDialog&)>& answer)
+// when `answer` says so, else cancelled. False where no dialog opened or a check in `answer` failed, so that
+// the test stops there.
+bool inFileDialog(const std::function<void()>& open, const std::function<bool(QFileDialog&)>& answer)
 {
     bool answered = false;
     QTimer poll;
@@ -77,11 +78,12 @@ void inFileDialog(const std::function<void()>& open, const std::function<bool(QF
     });
     poll.start(10);
     open();
-    QVERIFY2(answered, "no file dialog opened");
+    return answered && !QTest::currentTestFailed();
 }
 
 // Runs `open`, which opens a dialog asking for a line of text and waits in it; types `text` and accepts.
-void inInputDialog(const std::function<void()>& open, const QString& text)
+// False where no dialog opened.
+bool inInputDialog(const std::function<void()>& open, const QString& text)
 {
     bool answered = false;
     QTimer poll;
@@ -95,7 +97,7 @@ void inInputDialog(const std::function<void()>& open, const QString& text)
     });
     poll.start(10);
     open();
-    QVERIFY2(answered, "no input dialog opened");
+    return answered;
 }
 
 // Chooses a filter as the user does, through the dialog's list of file types.
@@ -351,26 +353,30 @@ private slots:
         };
         window().type("Edit1", "16");
         window().type("Edit2", "1000");
-        inInputDialog([this] { item("以種子起始(&D)…")->trigger(); }, seed);
+        QVERIFY2(inInputDialog([this] { item("以種子起始(&D)…")->trigger(); }, seed),
+                 "the input dialog was not answered");
         const auto first = tossAndPlot();
         QCOMPARE(chart().textBox().last(), "種子 " + seed);
         pressOnChart(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(QApplication::clipboard()->text().endsWith("種子\t" + seed + "\n"));
         QString suggested;
-        inFileDialog([this] { pressOnChart(Qt::Key_S, Qt::ControlModifier); },
-                     [&](QFileDialog& dialog) {
-                         suggested = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
-                         return false;
-                     });
+        QVERIFY2(inFileDialog([this] { pressOnChart(Qt::Key_S, Qt::ControlModifier); },
+                              [&](QFileDialog& dialog) {
+                                  suggested = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+                                  return false;
+                              }),
+                 "the file dialog was not answered");
         QCOMPARE(suggested, "binomial-16-coins-1000-tosses-seed-" + seed + ".png");
 
-        inInputDialog([this] { item("以種子起始(&D)…")->trigger(); }, " " + seed + " ");
+        QVERIFY2(inInputDialog([this] { item("以種子起始(&D)…")->trigger(); }, " " + seed + " "),
+                 "the input dialog was not answered");
         QCOMPARE(tossAndPlot(), first);
         window().click("Button2");
         QVERIFY(tossAndPlot() != first);
 
         const QString listing = window().listing();
-        inInputDialog([this] { item("以種子起始(&D)…")->trigger(); }, QStringLiteral("18446744073709551616"));
+        QVERIFY2(inInputDialog([this] { item("以種子起始(&D)…")->trigger(); }, QStringLiteral("18446744073709551616")),
+                 "the input dialog was not answered");
         QCOMPARE(m_reports,
                  QStringList{"'18446744073709551616' is not a valid seed: give a whole number from 0 to "
                              "18446744073709551615."});
@@ -460,15 +466,16 @@ private slots:
         plot();
         QTemporaryDir folder;
         QString suggested;
-        inFileDialog([&] { pressOnChart(Qt::Key_S, Qt::ControlModifier); },
-                     [&](QFileDialog& dialog) {
-                         suggested = dialog.selectedFiles().value(0);
-                         dialog.setDirectory(folder.path());
-                         typeName(dialog, typed);
-                         if (filter >= 0)
-                             chooseFilter(dialog, filter);
-                         return true;
-                     });
+        QVERIFY2(inFileDialog([&] { pressOnChart(Qt::Key_S, Qt::ControlModifier); },
+                              [&](QFileDialog& dialog) {
+                                  suggested = dialog.selectedFiles().value(0);
+                                  dialog.setDirectory(folder.path());
+                                  typeName(dialog, typed);
+                                  if (filter >= 0)
+                                      chooseFilter(dialog, filter);
+                                  return true;
+                              }),
+                 "the file dialog was not answered");
         QCOMPARE(suggested, QDir::home().filePath("binomial-16-coins-1000-tosses-seed-" + plottedSeed() + ".png"));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{saved});
         QFile file(QDir(folder.path()).filePath(saved));
@@ -483,11 +490,12 @@ private slots:
         const QString copied = QApplication::clipboard()->text();
         QTemporaryDir folder;
         const QString path = QDir(folder.path()).filePath(QStringLiteral("次數 表.csv"));
-        inFileDialog([&] { pressOnChart(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); },
-                     [&](QFileDialog& dialog) {
-                         typeName(dialog, path);
-                         return true;
-                     });
+        QVERIFY2(inFileDialog([&] { pressOnChart(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); },
+                              [&](QFileDialog& dialog) {
+                                  typeName(dialog, path);
+                                  return true;
+                              }),
+                 "the file dialog was not answered");
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
@@ -501,12 +509,13 @@ private slots:
     {
         plot();
         QTemporaryDir folder;
-        inFileDialog([&] { pressOnChart(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); },
-                     [&](QFileDialog& dialog) {
-                         dialog.setDirectory(folder.path());
-                         typeName(dialog, QStringLiteral("table"));
-                         return false;
-                     });
+        QVERIFY2(inFileDialog([&] { pressOnChart(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); },
+                              [&](QFileDialog& dialog) {
+                                  dialog.setDirectory(folder.path());
+                                  typeName(dialog, QStringLiteral("table"));
+                                  return false;
+                              }),
+                 "the file dialog was not answered");
         QVERIFY(QDir(folder.path()).isEmpty());
     }
 
@@ -515,29 +524,32 @@ private slots:
         plot();
         QTemporaryDir folder;
         const QString missing = QDir(folder.path()).filePath(QStringLiteral("missing/table.csv"));
-        inFileDialog([&] { pressOnChart(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); },
-                     [&](QFileDialog& dialog) {
-                         typeName(dialog, missing);
-                         return true;
-                     });
+        QVERIFY2(inFileDialog([&] { pressOnChart(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); },
+                              [&](QFileDialog& dialog) {
+                                  typeName(dialog, missing);
+                                  return true;
+                              }),
+                 "the file dialog was not answered");
         QCOMPARE(m_reports, QStringList{"Cannot save '" + missing + "': No such file or directory."});
         m_reports.clear();
         // The next dialog opens where the last save succeeded: the home folder still.
         QString suggested;
         const QString path = QDir(folder.path()).filePath(QStringLiteral("table.csv"));
-        inFileDialog([&] { pressOnChart(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); },
-                     [&](QFileDialog& dialog) {
-                         suggested = dialog.selectedFiles().value(0);
-                         typeName(dialog, path);
-                         return true;
-                     });
+        QVERIFY2(inFileDialog([&] { pressOnChart(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); },
+                              [&](QFileDialog& dialog) {
+                                  suggested = dialog.selectedFiles().value(0);
+                                  typeName(dialog, path);
+                                  return true;
+                              }),
+                 "the file dialog was not answered");
         QCOMPARE(suggested, QDir::home().filePath("binomial-16-coins-1000-tosses-seed-" + plottedSeed() + ".csv"));
         QVERIFY(QFile::exists(path));
-        inFileDialog([&] { pressOnChart(Qt::Key_S, Qt::ControlModifier); },
-                     [&](QFileDialog& dialog) {
-                         suggested = dialog.selectedFiles().value(0);
-                         return false;
-                     });
+        QVERIFY2(inFileDialog([&] { pressOnChart(Qt::Key_S, Qt::ControlModifier); },
+                              [&](QFileDialog& dialog) {
+                                  suggested = dialog.selectedFiles().value(0);
+                                  return false;
+                              }),
+                 "the file dialog was not answered");
         QCOMPARE(suggested,
                  QDir(folder.path()).filePath("binomial-16-coins-1000-tosses-seed-" + plottedSeed() + ".png"));
     }
@@ -586,12 +598,13 @@ private slots:
 
         QTemporaryDir folder;
         const QString path = QDir(folder.path()).filePath(QStringLiteral("table.csv"));
-        inFileDialog([&] { pressOnChart(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); },
-                     [&](QFileDialog& dialog) {
-                         typeName(dialog, path);
-                         pressEscSoon();
-                         return true;
-                     });
+        QVERIFY2(inFileDialog([&] { pressOnChart(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); },
+                              [&](QFileDialog& dialog) {
+                                  typeName(dialog, path);
+                                  pressEscSoon();
+                                  return true;
+                              }),
+                 "the file dialog was not answered");
         waitForTable();
         QVERIFY(QDir(folder.path()).isEmpty());
     }

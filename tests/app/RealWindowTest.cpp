@@ -134,21 +134,25 @@ private:
         return true;
     }
 
-    // Starts from `seed` through the chart's menu, tosses and gives the listing.
-    void tossFromSeed(const QString& seed, QString& listing)
+    // Starts from `seed` through the chart's menu, tosses and gives the listing; empty where a step failed.
+    QString tossFromSeed(const QString& seed)
     {
         clickAt(chartArea.center());
         press(QStringLiteral("shift+F10"));
-        QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(), 2, 5'000); // the window and its menu
+        if (!QTest::qWaitFor([this] { return visibleWindows() == 2; }, 5'000)) // the window and its menu
+            return {};
         press(QStringLiteral("d"));
         const QString dialog = findWindow(QStringLiteral("以種子起始"));
-        QVERIFY2(!dialog.isEmpty(), "no dialog titled 以種子起始");
+        if (dialog.isEmpty())
+            return {};
         run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
         press(QStringLiteral("ctrl+a"));
         run(QStringLiteral("xdotool"), {QStringLiteral("type"), seed});
         press(QStringLiteral("Return"));
         clickAt(runButton);
-        QTRY_VERIFY_WITH_TIMEOUT((listing = copiedListing()).count(u'\n') == 16, 10'000);
+        QString listing;
+        const bool listed = QTest::qWaitFor([&] { return (listing = copiedListing()).count(u'\n') == 16; }, 10'000);
+        return listed ? listing : QString();
     }
 
     // The listing as a person would take it: select all of it and copy it.
@@ -363,10 +367,9 @@ private slots:
     {
         typeInto(coinsEdit, QStringLiteral("16"));
         typeInto(tossesEdit, QStringLiteral("1000"));
-        QString first;
-        tossFromSeed(QStringLiteral("20261217"), first);
-        QString second;
-        tossFromSeed(QStringLiteral("20261217"), second);
+        const QString first = tossFromSeed(QStringLiteral("20261217"));
+        QVERIFY2(!first.isEmpty(), "no listing after a start from a seed");
+        const QString second = tossFromSeed(QStringLiteral("20261217"));
         QCOMPARE(sum(countsOf(first)), 1000U);
         QCOMPARE(second, first);
     }
