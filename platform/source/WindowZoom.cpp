@@ -119,6 +119,8 @@ void WindowZoom::keepOnScreen()
 void WindowZoom::fitContent()
 {
     const qreal factor = std::min(qreal(m_window.width()) / m_size.width(), qreal(m_window.height()) / m_size.height());
+    if (!(factor > 0)) // a window of no size shows nothing to fit
+        return;
     const QPoint offset((m_window.width() - scaled(m_size.width(), factor)) / 2,
                         (m_window.height() - scaled(m_size.height(), factor)) / 2);
     scaleContent(factor, offset);

@@ -170,6 +170,9 @@ private slots:
                  QRect(offset.x() + scaled(chartAt.x()), offset.y() + scaled(chartAt.y()), scaled(chartAt.width()),
                        scaled(chartAt.height())));
         QCOMPARE(control<HistogramChart>("Chart1")->zoom(), factor);
+        m_form->resize(0, 0); // nothing to fit: the content stays as it was
+        QCOMPARE(control<HistogramChart>("Chart1")->zoom(), factor);
+        m_form->showMaximized();
 
         QTest::keyClick(m_form.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(control("Chart1")->geometry(), chartAt);
