@@ -59,15 +59,16 @@ const QStringList menuItems{"理論分配(&T)",
                             "",
                             "以種子起始(&D)…"};
 
-// Runs `open`, which opens the file dialog and waits in it; `answer` is given the dialog, then it is accepted
-// when `answer` says so, else cancelled. False where no dialog opened or a check in `answer` failed, so that
-// the test stops there.
-bool inFileDialog(const std::function<void()>& open, const std::function<bool(QFileDialog&)>& answer)
+// Runs `open`, which opens a modal dialog of type Dialog and waits in it; `answer` is given the dialog, then
+// it is accepted when `answer` says so, else rejected. False where no dialog opened or a check in `answer`
+// failed, so that the test stops there.
+template <class Dialog>
+bool inDialog(const std::function<void()>& open, const std::function<bool(Dialog&)>& answer)
 {
     bool answered = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
         if (!dialog || answered)
             return;
         answered = true;
@@ -81,23 +82,18 @@ bool inFileDialog(const std::function<void()>& open, const std::function<bool(QF
     return answered && !QTest::currentTestFailed();
 }
 
-// Runs `open`, which opens a dialog asking for a line of text and waits in it; types `text` and accepts.
-// False where no dialog opened.
+bool inFileDialog(const std::function<void()>& open, const std::function<bool(QFileDialog&)>& answer)
+{
+    return inDialog(open, answer);
+}
+
+// Types `text` into the dialog asking for a line of text, and accepts.
 bool inInputDialog(const std::function<void()>& open, const QString& text)
 {
-    bool answered = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-        if (!dialog || answered)
-            return;
-        answered = true;
-        dialog->setTextValue(text);
-        dialog->accept();
+    return inDialog<QInputDialog>(open, [&text](QInputDialog& dialog) {
+        dialog.setTextValue(text);
+        return true;
     });
-    poll.start(10);
-    open();
-    return answered;
 }
 
 // Chooses a filter as the user does, through the dialog's list of file types.
