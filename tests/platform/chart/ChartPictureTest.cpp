@@ -204,6 +204,28 @@ private slots:
         QCOMPARE(redRunsAlong(image, scaledPlot, scaledPlot.bottom() - 4), RedBarsChart::visibleBars);
     }
 
+    // A zoomed chart's picture is drawn at its zoom: twice the size, with bars
+    // of four times the area, as the screen shows it.
+    void picturesAreDrawnAtTheZoomShown()
+    {
+        RedBarsChart plain;
+        RedBarsChart zoomed;
+        zoomed.chart.resize(plain.chart.size() * 2);
+        zoomed.chart.setZoom(2);
+        const QImage small = chartImage(plain.chart, 1);
+        const QImage large = chartImage(zoomed.chart, 1);
+        QCOMPARE(large.size(), small.size() * 2);
+        const auto redArea = [](const QImage& image) {
+            qsizetype area = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    area += isRed(image.pixel(x, y)) ? 1 : 0;
+            return area;
+        };
+        const double ratio = double(redArea(large)) / double(redArea(small));
+        QVERIFY2(ratio > 3.6 && ratio < 4.4, qPrintable(QString::number(ratio)));
+    }
+
     // What is saved is what the chart shows: a drag's rubber band is not shown, the overlays are.
     void picturesShowWhatTheChartShowsWithoutTheRubberBand()
     {
