@@ -21,9 +21,13 @@ BitStream::BitStream(std::uint64_t seed, InstructionSet set)
 {
 }
 
-void BitStream::reseed(std::uint64_t seed) noexcept
+void BitStream::reseed(std::uint64_t seed, HeadsProbability p) noexcept
 {
     m_lanes.reseed(seed);
+    if (p.isFair())
+        m_biased.reset();
+    else
+        m_biased.emplace(seed, p, m_lanes.instructionSet());
     m_next = bufferWords;
     m_bit = 0;
 }
@@ -31,10 +35,18 @@ void BitStream::reseed(std::uint64_t seed) noexcept
 void BitStream::refillIfEmpty() noexcept
 {
     if (m_next == bufferWords) {
-        m_lanes.fill(std::span(m_buffer).first<bufferWords>());
+        fill(std::span(m_buffer).first<bufferWords>());
         m_next = 0;
         m_runningOnesValid = false;
     }
+}
+
+void BitStream::fill(std::span<std::uint64_t> words) noexcept
+{
+    if (m_biased)
+        m_biased->fill(words);
+    else
+        m_lanes.fill(words);
 }
 
 void BitStream::skip(std::uint64_t bits) noexcept
@@ -49,7 +61,9 @@ void BitStream::skip(std::uint64_t bits) noexcept
     m_next = bufferWords;
     m_bit = 0;
     constexpr std::uint64_t blockBits = 64 * LaneStream::laneCount;
-    if (bits >= blockBits)
+    if (bits >= blockBits && m_biased)
+        m_biased->jump(bits / blockBits);
+    else if (bits >= blockBits)
         m_lanes.jump(bits / blockBits);
     (void)countOnes(bits % blockBits);
 }
@@ -107,7 +121,7 @@ void BitStream::drawTosses(std::uint64_t coins, std::int64_t tosses, LaneStream:
     constexpr std::uint64_t bufferBits = 64 * bufferWords;
     std::uint64_t carried = 0;    // heads of the current toss in earlier buffers
     std::uint64_t needed = coins; // bits of the current toss still to read
-    const bool lanesCount = m_lanes.talliesTosses(coins, heads.listed);
+    const bool lanesCount = fair() && m_lanes.talliesTosses(coins, heads.listed);
     while (tosses > 0) {
         if (m_next == bufferWords && lanesCount) {
             // Whole blocks straight from the lanes, counted as they are made;
@@ -120,8 +134,12 @@ void BitStream::drawTosses(std::uint64_t coins, std::int64_t tosses, LaneStream:
         }
         const auto words = std::span(m_buffer).first(bufferWords);
         const LaneStream::RunningOnes ones{m_onesBeforeBlock, std::span(m_onesInWord).first(bufferWords)};
-        if (m_next == bufferWords) {
+        if (m_next == bufferWords && fair()) {
             m_lanes.fill(words, ones);
+            m_next = 0;
+        } else if (m_next == bufferWords) {
+            m_biased->fill(words);
+            LaneStream::countRunningOnes(words, ones);
             m_next = 0;
         } else if (!m_runningOnesValid) {
             LaneStream::countRunningOnes(words, ones); // words filled for another reader

@@ -59,7 +59,7 @@ void CoinTossTally::start(std::int32_t coinCount)
     start(coinCount, freshSeed());
 }
 
-void CoinTossTally::start(std::int32_t coinCount, std::uint64_t seed)
+void CoinTossTally::start(std::int32_t coinCount, std::uint64_t seed, HeadsProbability p)
 {
     if (coinCount < 0 || coinCount > maxCoinCount)
         throw std::out_of_range("Range check error");
@@ -71,8 +71,18 @@ void CoinTossTally::start(std::int32_t coinCount, std::uint64_t seed)
     // Tosses of fewer coins are counted in ways that do not tell which slots they reach.
     m_counted = coinCount < leastCoinsToSplit ? SlotRange{0, m_slots.counters().size()} : SlotRange{};
     m_counter = std::move(counter);
-    m_stream.reseed(seed);
+    m_stream.reseed(seed, p);
     m_seed = seed;
+    m_probability = p;
+}
+
+std::optional<std::size_t> CoinTossTally::certainHeads() const noexcept
+{
+    if (m_probability.numerator == 0)
+        return 0;
+    if (m_probability.numerator == m_probability.denominator)
+        return static_cast<std::size_t>(m_coinCount);
+    return std::nullopt;
 }
 
 void CoinTossTally::TossCoins() noexcept
@@ -90,7 +100,7 @@ bool CoinTossTally::sharesRunOf(std::int32_t count) const noexcept
 
 std::optional<std::int32_t> CoinTossTally::tossShared(std::int32_t count, const Progress& progress) noexcept
 {
-    if (!sharesRunOf(count))
+    if (!sharesRunOf(count) || certainHeads())
         return std::nullopt;
     const SharedRun run{m_stream, m_slots.counters(), m_counted, m_coinCount, count, progress, m_sharing};
     return m_coinCount < leastCoinsToSplit ? tossWholeTossesShared(run) : tossSplitTossesShared(run);
@@ -130,6 +140,11 @@ std::int32_t CoinTossTally::tossRepeatedly(std::int32_t count, const Progress& p
 
 void CoinTossTally::tossHere(std::int64_t count) noexcept
 {
+    if (const auto heads = certainHeads()) {
+        m_slots.counters()[*heads] += static_cast<std::uint64_t>(count);
+        m_counted.take(*heads);
+        return;
+    }
     if (m_coinCount < leastCoinsToSplit) {
         m_counter.toss(m_stream, count, m_slots.counters());
         return;

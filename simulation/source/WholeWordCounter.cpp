@@ -184,7 +184,7 @@ void WholeWordCounter::count(std::span<const std::uint64_t> words) noexcept
 std::size_t WholeWordCounter::countStraightFrom(BitStream& stream, std::size_t words) noexcept
 {
     constexpr std::size_t blockWords = LaneStream::laneCount;
-    if (!m_straightFromLanes || !stream.bufferUsedUp() || words < blockWords)
+    if (!m_straightFromLanes || !stream.fair() || !stream.bufferUsedUp() || words < blockWords)
         return 0;
     const std::size_t blocks = words / blockWords;
     stream.tallyFieldTosses(static_cast<std::uint64_t>(m_coinCount), blocks, m_countedStraight);

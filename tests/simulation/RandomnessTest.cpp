@@ -53,10 +53,12 @@ double chiSquareCritical(double degrees)
     return degrees * std::pow(1.0 - h + upperNormalQuantile * std::sqrt(h), 3.0);
 }
 
-double binomialProbability(int coins, int heads)
+double binomialProbability(int coins, int heads, HeadsProbability p)
 {
-    return std::exp(std::lgamma(coins + 1.0) - std::lgamma(heads + 1.0) - std::lgamma(coins - heads + 1.0) -
-                    coins * std::log(2.0));
+    const double chance = p.value();
+    const double against = double(p.denominator - p.numerator) / double(p.denominator);
+    return std::exp(std::lgamma(coins + 1.0) - std::lgamma(heads + 1.0) - std::lgamma(coins - heads + 1.0) +
+                    heads * std::log(chance) + (coins - heads) * std::log(against));
 }
 
 struct ChiSquare {
@@ -65,13 +67,13 @@ struct ChiSquare {
 };
 
 // Adjacent head counts are pooled until each cell expects at least 20 tosses.
-ChiSquare againstBinomial(std::span<const std::uint64_t> slots, double tosses)
+ChiSquare againstBinomial(std::span<const std::uint64_t> slots, double tosses, HeadsProbability p = {})
 {
     const int coins = static_cast<int>(slots.size()) - 1;
     ChiSquare result;
     double expected = 0, observed = 0, expectedLater = tosses;
     for (int heads = 0; heads <= coins; ++heads) {
-        const double expectedHere = tosses * binomialProbability(coins, heads);
+        const double expectedHere = tosses * binomialProbability(coins, heads, p);
         expected += expectedHere;
         expectedLater -= expectedHere;
         observed += static_cast<double>(slots[static_cast<std::size_t>(heads)]);
@@ -108,6 +110,36 @@ INSTANTIATE_TEST_SUITE_P(SeveralCoinCounts, HeadCountDistributionTest,
                          [](const auto& test) {
                              return std::to_string(std::get<0>(test.param)) + "_coins" +
                                  (std::get<1>(test.param) ? "_shared" : "");
+                         });
+
+// Unfair coins, on one worker and shared by three.
+class UnfairHeadCountDistributionTest : public ::testing::TestWithParam<std::tuple<int, HeadsProbability>> { };
+
+TEST_P(UnfairHeadCountDistributionTest, FollowsTheBinomialDistributionOfItsChance)
+{
+    const auto [coins, p] = GetParam();
+    const std::int32_t tosses = coins >= 1000 ? 100'000 : 1'000'000;
+    const std::uint64_t seed = randomnessSeed();
+    for (const std::int32_t workers : {1, 3}) {
+        CoinTossTally tally;
+        tally.setSharing({workers, static_cast<std::uint64_t>(tosses) * static_cast<std::uint64_t>(coins) / 37});
+        tally.start(coins, seed, p);
+        (void)tally.tossRepeatedly(tosses, [](std::int32_t) { return true; });
+        const ChiSquare test = againstBinomial(tally.Tally(), tosses, p);
+        ASSERT_GT(test.degrees, 0);
+        EXPECT_LT(test.statistic, chiSquareCritical(test.degrees))
+            << coins << " coins at " << p.numerator << "/" << p.denominator << ", " << workers << " workers, "
+            << replayNote(seed) << ", " << test.degrees << " degrees of freedom";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SeveralCoinCounts, UnfairHeadCountDistributionTest,
+                         ::testing::Combine(::testing::Values(1, 16, 100, 1000),
+                                            ::testing::Values(HeadsProbability{3, 10}, HeadsProbability{1, 6})),
+                         [](const auto& test) {
+                             return std::to_string(std::get<0>(test.param)) + "_coins_at_" +
+                                 std::to_string(std::get<1>(test.param).numerator) + "_over_" +
+                                 std::to_string(std::get<1>(test.param).denominator);
                          });
 
 // The stream as read from the seed, and as a worker reads it after jumping

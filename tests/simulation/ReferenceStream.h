@@ -39,9 +39,10 @@ private:
 };
 
 // Slot k: how many of `tosses` tosses of `coins` coins drawn from the stream
-// showed k heads.
-inline std::vector<std::uint64_t> referenceTally(ReferenceStream& stream, int coins, std::int64_t tosses,
-                                                 std::vector<std::uint64_t> slots)
+// (a ReferenceStream, or any with its nextBit) showed k heads.
+template <class Stream>
+std::vector<std::uint64_t> referenceTally(Stream& stream, int coins, std::int64_t tosses,
+                                          std::vector<std::uint64_t> slots)
 {
     for (std::int64_t toss = 0; toss < tosses; ++toss) {
         int heads = 0;

@@ -1,17 +1,21 @@
 #pragma once
 
+#include "simulation/BiasedStream.h"
+#include "simulation/HeadsProbability.h"
 #include "simulation/LaneStream.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace simulation {
 
 // Reads the lane stream bit by bit, each word from its lowest bit up, through
 // a small buffer. Every consumer of draws goes through here, so the mapping of
-// the stream to coins is the same on every code path.
+// the stream to coins is the same on every code path. A bit is a coin: fair,
+// or with an unfair chance of heads drawn from a BiasedStream.
 class BitStream {
 public:
     static constexpr std::size_t bufferWords = 1024;
@@ -19,7 +23,8 @@ public:
     explicit BitStream(std::uint64_t seed, InstructionSet set = fastestInstructionSet());
 
     // Starts the sequence for the seed afresh; buffered bits are discarded.
-    void reseed(std::uint64_t seed) noexcept;
+    // Each bit is 1 with probability p (0 < p < 1).
+    void reseed(std::uint64_t seed, HeadsProbability p = {}) noexcept;
 
     // Consumes the next `bits` bits without reading them: beyond the buffer,
     // by jumping the lanes, so that any distance costs a few microseconds.
@@ -43,12 +48,15 @@ public:
     // Whether every buffered word has been read: only then may whole blocks
     // be taken straight from the lanes, and the stream stays in order.
     [[nodiscard]] bool bufferUsedUp() const noexcept { return m_next == bufferWords; }
+    // Whether the bits are fair coins: only those the lanes may count themselves.
+    [[nodiscard]] bool fair() const noexcept { return !m_biased; }
     // With the buffer used up: LaneStream's tallies on the next blocks.
     void tallyFieldTosses(std::uint64_t coins, std::size_t blocks, std::span<std::uint64_t> slots) noexcept;
     [[nodiscard]] InstructionSet instructionSet() const noexcept { return m_lanes.instructionSet(); }
 
 private:
     void refillIfEmpty() noexcept;
+    void fill(std::span<std::uint64_t> words) noexcept;
     // tallyTosses and listHeads: `record` takes each toss's heads from the
     // buffer, the lanes record them in `heads` themselves.
     template <class Record>
@@ -57,6 +65,7 @@ private:
     [[nodiscard]] std::uint64_t onesBefore(std::uint64_t bit) const noexcept;
 
     LaneStream m_lanes;
+    std::optional<BiasedStream> m_biased; // the coins when they are unfair
     // One zero word more than is filled, so that onesBefore needs no branch
     // at the buffer's end.
     alignas(64) std::array<std::uint64_t, bufferWords + 1> m_buffer{};

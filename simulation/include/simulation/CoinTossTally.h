@@ -1,6 +1,7 @@
 #pragma once
 
 #include "simulation/BitStream.h"
+#include "simulation/HeadsProbability.h"
 #include "simulation/TossCounter.h"
 #include "simulation/ZeroedCounters.h"
 
@@ -14,8 +15,10 @@ namespace simulation {
 
 // The state of the experiment: how many coins are tossed together and, for
 // every possible number of heads k = 0 ... CoinCount, how many tosses since
-// the last start showed exactly k heads. Every toss draws CoinCount fair bits
-// from one stream: toss t of a start takes the stream's bits [t·n, (t+1)·n).
+// the last start showed exactly k heads. Every toss draws CoinCount coins
+// from one stream of bits, fair or each heads with the start's chance: toss
+// t of a start takes the stream's bits [t·n, (t+1)·n). Coins that cannot
+// show heads, or cannot fail to, are counted without drawing.
 class CoinTossTally {
 public:
     // Largest coin count a start accepts: n + 1 slots stay below 2^29.
@@ -52,8 +55,9 @@ public:
     // for a count below 0 or above maxCoinCount, OutOfMemory "Out of memory"
     // when the slots cannot be allocated.
     void start(std::int32_t coinCount);
-    // The same with a chosen seed, for reproducible sequences.
-    void start(std::int32_t coinCount, std::uint64_t seed);
+    // The same with a chosen seed, for reproducible sequences, and a chance
+    // of heads other than a half.
+    void start(std::int32_t coinCount, std::uint64_t seed, HeadsProbability p = {});
 
     // Tosses all coins once (with a great many coins, on the shared
     // workers). Before the first start it changes nothing.
@@ -88,6 +92,7 @@ public:
     // The seed the last start took, fresh or chosen, so that its tally can be
     // made again; 0 before the first start.
     [[nodiscard]] std::uint64_t seed() const noexcept { return m_seed; }
+    [[nodiscard]] HeadsProbability headsProbability() const noexcept { return m_probability; }
     // Slot k: tosses since the last start with exactly k heads. Empty before
     // the first start.
     [[nodiscard]] std::span<const std::uint64_t> Tally() const noexcept { return m_slots.counters(); }
@@ -99,10 +104,13 @@ private:
     [[nodiscard]] std::optional<std::int32_t> tossShared(std::int32_t count, const Progress& progress) noexcept;
     // Tosses on the calling thread, widening the counted slots where they are kept.
     void tossHere(std::int64_t count) noexcept;
+    // With p = 0 or 1 every toss shows the same heads: the slot it goes to.
+    [[nodiscard]] std::optional<std::size_t> certainHeads() const noexcept;
 
     ZeroedCounters m_slots;
     std::int32_t m_coinCount = 0;
     std::uint64_t m_seed = 0;
+    HeadsProbability m_probability;
     SlotRange m_counted;
     TossCounter m_counter;
     BitStream m_stream;
