@@ -1,10 +1,12 @@
 // Tosses per second for a few coin counts: our engine on one core and on
-// every core, the textbook loop and the ceiling (the engine's own generator
+// every core, with fair coins and with heads at 3/10, the textbook loop and
+// the ceiling (the engine's own generator
 // alone, on its fastest path, making and consuming CoinCount bits per toss)
 // on one core and on every core; and for more coin counts, the engine and
 // the ceiling on one core.
 // scripts/bench runs this beside numpy and prints the ratios.
 #include "simulation/CoinTossTally.h"
+#include "simulation/FreshSeed.h"
 #include "simulation/LaneStream.h"
 #include "simulation/ProcessorCount.h"
 
@@ -29,13 +31,14 @@ constexpr std::int32_t tossesPerIteration(std::int64_t coins)
     return static_cast<std::int32_t>(coins <= 16'384 ? std::max<std::int64_t>(1 << 16, tosses) : tosses);
 }
 
-void runEngine(benchmark::State& state, std::int32_t workers)
+void runEngine(benchmark::State& state, std::int32_t workers, simulation::HeadsProbability p = {})
 {
     const auto coins = static_cast<std::int32_t>(state.range(0));
-    const std::int32_t tosses = tossesPerIteration(coins);
+    // Unfair coins take about ten fair words for each word of coins.
+    const std::int32_t tosses = tossesPerIteration(coins) / (p.isFair() ? 1 : 16);
     CoinTossTally tally;
     tally.setSharing({workers, 0});
-    tally.start(coins);
+    tally.start(coins, simulation::freshSeed(), p);
     for (auto _ : state)
         benchmark::DoNotOptimize(tally.tossRepeatedly(tosses, [](std::int32_t) { return true; }));
     benchmark::DoNotOptimize(tally.Tally().data());
@@ -51,6 +54,18 @@ void engine(benchmark::State& state)
 void engine_all_cores(benchmark::State& state)
 {
     runEngine(state, simulation::availableProcessors());
+}
+
+constexpr simulation::HeadsProbability threeTenths{3, 10};
+
+void engine_p03(benchmark::State& state)
+{
+    runEngine(state, 1, threeTenths);
+}
+
+void engine_p03_all_cores(benchmark::State& state)
+{
+    runEngine(state, simulation::availableProcessors(), threeTenths);
 }
 
 // One std::mt19937 draw through a 0/1 distribution per coin, one increment per
@@ -135,6 +150,8 @@ void forEveryCoinCountAndBetween(benchmark::internal::Benchmark* benchmark)
 // as a user waiting for a run would.
 BENCHMARK(engine)->Apply(forEveryCoinCountAndBetween)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(engine_all_cores)->Apply(forEveryCoinCount)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(engine_p03)->Apply(forEachCoinCount)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(engine_p03_all_cores)->Apply(forEachCoinCount)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(textbook)->Apply(forEachCoinCount)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ceiling)->Apply(forEveryCoinCountAndBetween)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ceiling_all_cores)

@@ -8,7 +8,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <immintrin.h>
 
 namespace simulation {
 namespace {
@@ -63,28 +62,80 @@ void drawScalar(Lanes& lanes, const BinaryDigits& digits, std::uint64_t* out, st
 [[gnu::target("avx2")]] void drawAvx2(Lanes& lanes, const BinaryDigits& digits, std::uint64_t* out,
                                       std::size_t blocks) noexcept
 {
-    using V = Vector<32>; // lanes 0-3, then 4-7
-    V s[4][2];
-    std::memcpy(s, lanes.s, sizeof s);
+    using V = Vector<32>;
+    // Lanes 0-3 and 4-7 in named vectors, so that the state stays in
+    // registers through the digits' loop.
+    V a0, b0, c0, d0, a1, b1, c1, d1;
+    std::memcpy(&a0, &lanes.s[0][0], sizeof a0);
+    std::memcpy(&a1, &lanes.s[0][4], sizeof a1);
+    std::memcpy(&b0, &lanes.s[1][0], sizeof b0);
+    std::memcpy(&b1, &lanes.s[1][4], sizeof b1);
+    std::memcpy(&c0, &lanes.s[2][0], sizeof c0);
+    std::memcpy(&c1, &lanes.s[2][4], sizeof c1);
+    std::memcpy(&d0, &lanes.s[3][0], sizeof d0);
+    std::memcpy(&d1, &lanes.s[3][4], sizeof d1);
     for (std::size_t block = 0; block < blocks; ++block, out += laneCount) {
-        V heads[2] = {};
-        V undecided[2] = {~V{}, ~V{}};
+        V heads0{}, heads1{};
+        V undecided0 = ~V{}, undecided1 = ~V{};
         for (std::uint64_t index = 0; index < digits.count(); ++index) {
             // All ones where p's digit is 1: one form serves both digits.
             const V digit = V{} - static_cast<std::uint64_t>(digits.digit(index));
-            for (std::size_t half = 0; half < 2; ++half) {
-                V bits;
-                step(s[0][half], s[1][half], s[2][half], s[3][half], bits);
-                heads[half] |= undecided[half] & ~bits & digit;
-                undecided[half] &= ~(bits ^ digit);
-            }
-            const V open = undecided[0] | undecided[1];
+            V bits0, bits1;
+            step(a0, b0, c0, d0, bits0);
+            step(a1, b1, c1, d1, bits1);
+            heads0 |= undecided0 & ~bits0 & digit;
+            heads1 |= undecided1 & ~bits1 & digit;
+            undecided0 &= ~(bits0 ^ digit);
+            undecided1 &= ~(bits1 ^ digit);
+            const V open = undecided0 | undecided1;
             if (_mm256_testz_si256(reinterpret_cast<const __m256i&>(open), reinterpret_cast<const __m256i&>(open)))
                 break;
         }
-        std::memcpy(out, heads, sizeof heads);
+        std::memcpy(out, &heads0, sizeof heads0);
+        std::memcpy(out + 4, &heads1, sizeof heads1);
     }
-    std::memcpy(lanes.s, s, sizeof s);
+    std::memcpy(&lanes.s[0][0], &a0, sizeof a0);
+    std::memcpy(&lanes.s[0][4], &a1, sizeof a1);
+    std::memcpy(&lanes.s[1][0], &b0, sizeof b0);
+    std::memcpy(&lanes.s[1][4], &b1, sizeof b1);
+    std::memcpy(&lanes.s[2][0], &c0, sizeof c0);
+    std::memcpy(&lanes.s[2][4], &c1, sizeof c1);
+    std::memcpy(&lanes.s[3][0], &d0, sizeof d0);
+    std::memcpy(&lanes.s[3][4], &d1, sizeof d1);
+}
+
+// The same with all eight lanes in one register, each digit's two updates
+// one three-way operation each.
+[[SIMULATION_AVX512]] void drawAvx512(Lanes& lanes, const BinaryDigits& digits, std::uint64_t* out,
+                                      std::size_t blocks) noexcept
+{
+    constexpr int undecidedBelowDigit = 0x20; // u & ~bits & digit: undecided, 0 against p's 1
+    constexpr int undecidedEqualDigit = 0x90; // u & ~(bits ^ digit): undecided, equal to p's digit
+    // Named, not an array: an array's state would be stored back on every digit.
+    Vector<64> a, b, c, d;
+    std::memcpy(&a, lanes.s[0], sizeof a);
+    std::memcpy(&b, lanes.s[1], sizeof b);
+    std::memcpy(&c, lanes.s[2], sizeof c);
+    std::memcpy(&d, lanes.s[3], sizeof d);
+    for (std::size_t block = 0; block < blocks; ++block, out += laneCount) {
+        __m512i heads = _mm512_setzero_si512();
+        __m512i undecided = _mm512_set1_epi64(-1);
+        for (std::uint64_t index = 0; index < digits.count(); ++index) {
+            const __m512i digit = _mm512_set1_epi64(-static_cast<long long>(digits.digit(index)));
+            Vector<64> result;
+            step(a, b, c, d, result);
+            const auto bits = reinterpret_cast<const __m512i&>(result);
+            heads = _mm512_or_si512(heads, _mm512_ternarylogic_epi64(undecided, bits, digit, undecidedBelowDigit));
+            undecided = _mm512_ternarylogic_epi64(undecided, bits, digit, undecidedEqualDigit);
+            if (_mm512_test_epi64_mask(undecided, undecided) == 0)
+                break;
+        }
+        _mm512_storeu_si512(out, heads);
+    }
+    std::memcpy(lanes.s[0], &a, sizeof a);
+    std::memcpy(lanes.s[1], &b, sizeof b);
+    std::memcpy(lanes.s[2], &c, sizeof c);
+    std::memcpy(lanes.s[3], &d, sizeof d);
 }
 
 } // namespace
@@ -137,10 +188,11 @@ void BiasedStream::fill(std::span<std::uint64_t> words) noexcept
             startSegment(m_segment + 1);
         const std::size_t blocks =
             std::min<std::size_t>((words.size() - done) / laneCount, segmentBlocks - m_blockInSegment);
-        if (m_set == InstructionSet::Scalar)
-            drawScalar(m_lanes, m_digits, words.data() + done, blocks);
-        else
-            drawAvx2(m_lanes, m_digits, words.data() + done, blocks);
+        switch (m_set) {
+        case InstructionSet::Scalar: drawScalar(m_lanes, m_digits, words.data() + done, blocks); break;
+        case InstructionSet::Avx2: drawAvx2(m_lanes, m_digits, words.data() + done, blocks); break;
+        case InstructionSet::Avx512: drawAvx512(m_lanes, m_digits, words.data() + done, blocks); break;
+        }
         m_blockInSegment += blocks;
         done += blocks * laneCount;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Avx512.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -26,6 +28,25 @@ template <class V>
     s0 ^= s3;
     s2 ^= t;
     s3 = (s3 << 45) | (s3 >> 19);
+}
+
+// The same step on AVX-512, with three-way exclusive ors where the compiler
+// makes two-way ones: a step's operations are what bound the lanes' speed.
+[[gnu::target("avx512f"), gnu::always_inline]] inline void step(Vector<64>& s0, Vector<64>& s1, Vector<64>& s2,
+                                                                Vector<64>& s3, Vector<64>& result) noexcept
+{
+    constexpr int threeWayXor = 0x96;
+    auto& a = reinterpret_cast<__m512i&>(s0);
+    auto& b = reinterpret_cast<__m512i&>(s1);
+    auto& c = reinterpret_cast<__m512i&>(s2);
+    auto& d = reinterpret_cast<__m512i&>(s3);
+    reinterpret_cast<__m512i&>(result) = _mm512_add_epi64(_mm512_rol_epi64(_mm512_add_epi64(a, d), 23), a);
+    const __m512i nextA = _mm512_ternarylogic_epi64(a, d, b, threeWayXor);
+    const __m512i nextB = _mm512_ternarylogic_epi64(b, c, a, threeWayXor);
+    c = _mm512_ternarylogic_epi64(c, a, _mm512_slli_epi64(b, 17), threeWayXor);
+    d = _mm512_rol_epi64(_mm512_xor_si512(d, b), 45);
+    a = nextA;
+    b = nextB;
 }
 
 } // namespace simulation
