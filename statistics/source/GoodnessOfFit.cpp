@@ -11,11 +11,11 @@
 
 namespace statistics {
 
-std::vector<Pool> chiSquarePools(TallyView tally)
+std::vector<Pool> chiSquarePools(TallyView tally, Fraction headsProbability)
 {
     if (tally.empty())
         return {};
-    const BinomialLaw law(std::int64_t(tally.size()) - 1);
+    const BinomialLaw law(std::int64_t(tally.size()) - 1, headsProbability);
     const std::uint64_t tosses = tossCount(tally);
     const std::int64_t n = law.coinCount();
     // Only the slots that may hold counts are read.
@@ -29,7 +29,8 @@ std::vector<Pool> chiSquarePools(TallyView tally)
                                counts.begin() + std::ptrdiff_t(end - tally.first()), std::uint64_t{0});
     };
     // Expectations are computed only where they can differ from 0; elsewhere a pool only sums the observed counts.
-    // For huge n that is 40 √n values instead of n, and the pools are the same as one category at a time would give.
+    // For huge n that is at most 40 √n values instead of n, and the pools are the same as one category at a time would
+    // give.
     const HeadsRange nonZero = law.nonZeroHeads();
     const std::vector<double> expected =
         law.expectedCounts(tosses, nonZero.first, std::size_t(nonZero.last - nonZero.first + 1));
@@ -57,9 +58,9 @@ std::vector<Pool> chiSquarePools(TallyView tally)
     return pools;
 }
 
-std::optional<ChiSquareTest> chiSquareTest(TallyView tally)
+std::optional<ChiSquareTest> chiSquareTest(TallyView tally, Fraction headsProbability)
 {
-    const std::vector<Pool> pools = chiSquarePools(tally);
+    const std::vector<Pool> pools = chiSquarePools(tally, headsProbability);
     if (pools.size() < 2)
         return std::nullopt;
     double statistic = 0;

@@ -78,9 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The rule taken literally, one category at a time with single expected counts: the library must give the same
 // pools for huge n, where it computes expectations only near the mode.
-std::vector<Pool> poolsOneByOne(std::span<const std::uint64_t> tally)
+std::vector<Pool> poolsOneByOne(std::span<const std::uint64_t> tally, Fraction headsProbability)
 {
-    const BinomialLaw law(std::int64_t(tally.size()) - 1);
+    const BinomialLaw law(std::int64_t(tally.size()) - 1, headsProbability);
     const std::uint64_t tosses = tossCount(tally);
     std::vector<Pool> pools;
     Pool open{0, 0, 0, 0};
@@ -102,6 +102,7 @@ struct LargeTallyCase {
     std::string name;
     std::int64_t coinCount;
     std::vector<Slot> slots;
+    Fraction headsProbability = fairCoin;
 
     friend void PrintTo(const LargeTallyCase& c, std::ostream* out) { *out << c.name; }
 };
@@ -112,8 +113,8 @@ TEST_P(LargeTallyPoolingTest, PoolsAsOneCategoryAtATime)
 {
     const LargeTallyCase& c = GetParam();
     const SparseTally tally(c.coinCount, c.slots);
-    const std::vector<Pool> expected = poolsOneByOne(tally.counts());
-    const std::vector<Pool> pools = chiSquarePools(tally.counts());
+    const std::vector<Pool> expected = poolsOneByOne(tally.counts(), c.headsProbability);
+    const std::vector<Pool> pools = chiSquarePools(tally.counts(), c.headsProbability);
     ASSERT_EQ(pools.size(), expected.size());
     for (std::size_t i = 0; i < pools.size(); ++i) {
         EXPECT_EQ(pools[i].firstHeads, expected[i].firstHeads) << "pool " << i;
@@ -123,7 +124,7 @@ TEST_P(LargeTallyPoolingTest, PoolsAsOneCategoryAtATime)
     }
     EXPECT_EQ(pools.front().firstHeads, 0);
     EXPECT_EQ(pools.back().lastHeads, c.coinCount);
-    EXPECT_EQ(chiSquarePools(tally.stretch()), pools) << "read only where the tosses are";
+    EXPECT_EQ(chiSquarePools(tally.stretch(), c.headsProbability), pools) << "read only where the tosses are";
 }
 
 // Tosses at the very ends, where nothing is expected, land in the first and last pools.
@@ -136,7 +137,16 @@ INSTANTIATE_TEST_SUITE_P(
                       LargeTallyCase{"OddCoinCount", 100'001, {{0, 3}, {50'000, 400}, {50'001, 600}}},
                       LargeTallyCase{"LargestCoinCount",
                                      BinomialLaw::maxCoinCount,
-                                     {{0, 1}, {268'435'455, 1'000'000}, {BinomialLaw::maxCoinCount, 1}}}),
+                                     {{0, 1}, {268'435'455, 1'000'000}, {BinomialLaw::maxCoinCount, 1}}},
+                      LargeTallyCase{"MillionCoinsAtThreeInTen",
+                                     1'000'000,
+                                     {{0, 1}, {299'000, 500'000'000}, {300'000, 1'000'000'000}, {1'000'000, 3}},
+                                     {3, 10}},
+                      // Expectations stand near the first heads only, and far beyond them tosses still count.
+                      LargeTallyCase{"MillionCoinsAtOneInAMillion",
+                                     1'000'000,
+                                     {{0, 30}, {1, 40}, {3, 20}, {50, 1}, {500'000, 2}, {1'000'000, 1}},
+                                     {1, 1'000'000}}),
     [](const auto& test) { return test.param.name; });
 
 TEST(ChiSquareTestTest, StatisticAndPValueOfAHandMadeTally)
@@ -156,6 +166,23 @@ TEST(ChiSquareTestTest, ATallyAsExpectedFitsPerfectly)
     EXPECT_EQ(test->statistic, 0);
     EXPECT_EQ(test->degreesOfFreedom, 14);
     EXPECT_EQ(test->pValue, 1);
+}
+
+// Tallies at the expected counts of lopsided coins, rounded to whole tosses, fit their own chance of heads and not a
+// fair coin's.
+TEST(ChiSquareTestTest, ATallyFitsTheChanceOfHeadsItWasDrawnFrom)
+{
+    for (const Fraction p : {Fraction{3, 10}, Fraction{1, 6}}) {
+        const std::vector<double> expected = BinomialLaw(20, p).expectedCounts(1'000'000, 0, 21);
+        Counts tally;
+        for (const double count : expected)
+            tally.push_back(std::uint64_t(std::llround(count)));
+        const std::optional<ChiSquareTest> own = chiSquareTest(tally, p);
+        const std::optional<ChiSquareTest> fair = chiSquareTest(tally);
+        ASSERT_TRUE(own && fair);
+        EXPECT_GT(own->pValue, 0.999) << p.numerator << " in " << p.denominator;
+        EXPECT_LT(fair->pValue, 1e-100) << p.numerator << " in " << p.denominator;
+    }
 }
 
 TEST(ChiSquareTestTest, NoneWithoutTossesOrSlots)

@@ -1,19 +1,13 @@
 #pragma once
 
+#include "statistics/Fraction.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
 
 namespace statistics {
-
-// A probability as the fraction it is: C(n, k) ways out of 2^n equally likely outcomes, not reduced.
-struct Fraction {
-    std::uint64_t numerator = 0;
-    std::uint64_t denominator = 1;
-
-    friend bool operator==(const Fraction&, const Fraction&) = default;
-};
 
 // Inclusive range of numbers of heads.
 struct HeadsRange {
@@ -23,19 +17,23 @@ struct HeadsRange {
     friend bool operator==(const HeadsRange&, const HeadsRange&) = default;
 };
 
-// The law of the number of heads among n fair coins tossed together: P(k) = C(n, k) / 2^n for k = 0 ... n, and 0
-// for any other k. Every P(k) of at least 1e-300 is given within a relative error of 1e-9 (measured: 6e-14 at most);
-// smaller ones may come out as 0 or as anything that small, never negative.
+// The law of the number of heads among n coins tossed together, each showing heads with chance p = a / b:
+// P(k) = C(n, k) · p^k · (1 − p)^(n − k) for k = 0 ... n, and 0 for any other k. Every P(k) of at least 1e-300 is
+// given within a relative error of 1e-9 (measured: 6e-14 at most for p = 1/2, 3e-11 for other chances); smaller ones
+// may come out as 0 or as anything that small, never negative.
 class BinomialLaw {
 public:
     // The largest coin count the tally accepts, and the largest one the accuracy above is held to.
     static constexpr std::int64_t maxCoinCount = 536'870'910;
 
-    // Throws std::out_of_range for a coin count below 0 or above maxCoinCount.
-    explicit BinomialLaw(std::int64_t coinCount);
+    // Throws std::out_of_range for a coin count below 0 or above maxCoinCount, and for a chance of heads with a
+    // denominator of 0 or a numerator above its denominator.
+    explicit BinomialLaw(std::int64_t coinCount, Fraction headsProbability = fairCoin);
 
     [[nodiscard]] std::int64_t coinCount() const noexcept { return m_coinCount; }
-    // The law's mean n / 2 and standard deviation √n / 2.
+    [[nodiscard]] Fraction headsProbability() const noexcept { return m_headsProbability; }
+    [[nodiscard]] double headsProbabilityValue() const noexcept { return m_headsProbability.value(); }
+    // The law's mean n · p and standard deviation √(n · p · (1 − p)).
     [[nodiscard]] double mean() const noexcept;
     [[nodiscard]] double standardDeviation() const noexcept;
 
@@ -54,7 +52,8 @@ public:
     [[nodiscard]] std::vector<double> expectedCounts(std::uint64_t tosses, std::int64_t firstHeads,
                                                      std::size_t count) const;
 
-    // P(k) as C(n, k) / 2^n when both fit in 64 bits (n ≤ 63); 0 / 2^n for k outside 0 ... n.
+    // P(k) as C(n, k) · a^k · (b − a)^(n − k) out of b^n, not reduced, when both fit in 64 bits (for a fair coin
+    // n ≤ 63: C(n, k) / 2^n); 0 / b^n for k outside 0 ... n.
     [[nodiscard]] std::optional<Fraction> exactProbability(std::int64_t heads) const;
 
 private:
@@ -62,6 +61,11 @@ private:
     void fill(std::int64_t firstHeads, std::span<double> out, double scale) const;
 
     std::int64_t m_coinCount;
+    Fraction m_headsProbability;
+    // ⌈(n + 1) · p⌉ − 1 within 0 ... n: the mode floor((n + 1) · p), or the lower of the two when (n + 1) · p is whole.
+    std::int64_t m_mode;
+    // b^n when it fits in 64 bits: every P(k) is then an exact fraction.
+    std::optional<std::uint64_t> m_outcomes;
     HeadsRange m_nonZeroHeads;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "statistics/Fraction.h"
 #include "statistics/TallyView.h"
 
 #include <cstdint>
@@ -31,16 +32,17 @@ struct ChiSquareTest {
 // The expected count at which a pool closes.
 inline constexpr double poolExpectation = 5;
 
-// The pools of a tally (slot k: tosses with k heads, n = slots − 1) against the binomial law: k = 0 ... n in order,
-// each joins the open pool, which closes once its expected count reaches poolExpectation; a last pool below that
-// joins the one before it. Tails whose expected counts are tiny or 0 are pooled with their neighbours like any
-// other k. Without tosses nothing is expected, so all of k = 0 ... n is one pool. Throws std::overflow_error past
-// 2^64 − 1 tosses and std::out_of_range for more slots than BinomialLaw::maxCoinCount + 1.
-[[nodiscard]] std::vector<Pool> chiSquarePools(TallyView tally);
+// The pools of a tally (slot k: tosses with k heads, n = slots − 1) against the binomial law of n coins that each show
+// heads with the given chance: k = 0 ... n in order, each joins the open pool, which closes once its expected count
+// reaches poolExpectation; a last pool below that joins the one before it. Tails whose expected counts are tiny or 0
+// are pooled with their neighbours like any other k. Without tosses nothing is expected, so all of k = 0 ... n is one
+// pool. Throws std::overflow_error past 2^64 − 1 tosses, and std::out_of_range for more slots than
+// BinomialLaw::maxCoinCount + 1 or for a chance of heads that BinomialLaw refuses.
+[[nodiscard]] std::vector<Pool> chiSquarePools(TallyView tally, Fraction headsProbability = fairCoin);
 
 // The chi-square goodness of fit of a tally to the binomial law over those pools; none without tosses or with
 // fewer than 2 pools. Throws as chiSquarePools does.
-[[nodiscard]] std::optional<ChiSquareTest> chiSquareTest(TallyView tally);
+[[nodiscard]] std::optional<ChiSquareTest> chiSquareTest(TallyView tally, Fraction headsProbability = fairCoin);
 
 // P(χ² ≥ statistic) with the given degrees of freedom (at least 1).
 [[nodiscard]] double chiSquareUpperTail(double statistic, std::int64_t degreesOfFreedom);
