@@ -16,10 +16,11 @@ class TallyView {
 public:
     TallyView() = default;
     // Every slot of a tally (a span or a vector of them): a tally is its own view.
+    // Not named `slots`: Qt defines that word away, which would leave the view empty.
     template <typename Slots>
-    requires std::is_convertible_v<const Slots&, std::span<const std::uint64_t>> TallyView(const Slots& slots)
+    requires std::is_convertible_v<const Slots&, std::span<const std::uint64_t>> TallyView(const Slots& allSlots)
     noexcept // NOLINT(google-explicit-constructor)
-        : m_counts(slots)
+        : m_counts(allSlots)
     {
         m_slotCount = m_counts.size();
     }
