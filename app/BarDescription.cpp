@@ -41,7 +41,7 @@ QString probabilityLine(const statistics::BinomialLaw& law, std::int64_t heads, 
 
 QString barDescription(const LawFigures& figures, std::int64_t heads, std::uint64_t count)
 {
-    const statistics::BinomialLaw law(figures.coinCount);
+    const statistics::BinomialLaw law = figures.law();
     const std::uint64_t tosses = figures.moments.tosses;
     const double probability = law.probability(heads);
     const double expected = law.expectedCount(tosses, heads);

@@ -183,19 +183,22 @@ void ChartMenu::allowStarts(bool allowed)
     m_seededStart->setEnabled(allowed);
 }
 
-void ChartMenu::showShares(std::vector<ShareHistory::Point> points, std::int32_t coins)
+void ChartMenu::showShares(std::vector<ShareHistory::Point> points, std::int32_t coins, double headsProbability)
 {
     m_shares = std::move(points);
     m_shareCoins = coins;
+    m_shareProbability = headsProbability;
     std::vector<QPointF> line;
     line.reserve(m_shares.size());
     for (const auto& [tosses, share] : m_shares)
         line.emplace_back(double(tosses), share);
     m_shareChart.setPoints(std::move(line));
     if (coins > 0)
-        m_shareChart.setReference(lawShare, [coins](double tosses) { return lawBandHalfWidth(coins, tosses); });
+        m_shareChart.setReference(headsProbability, [coins, headsProbability](double tosses) {
+            return lawBandHalfWidth(coins, headsProbability, tosses);
+        });
     else
-        m_shareChart.setReference(lawShare, {});
+        m_shareChart.setReference(headsProbability, {});
 }
 
 // The two views stand in one place, one shown at a time; the focus goes with them.
@@ -329,8 +332,9 @@ void ChartMenu::showAxisTitles()
 ChartMenu::Table ChartMenu::shownTable() const
 {
     if (shareViewShown())
-        return
-            [points = m_shares, coins = m_shareCoins](const TableLine& line) { shareTableLines(points, coins, line); };
+        return [points = m_shares, coins = m_shareCoins, p = m_shareProbability](const TableLine& line) {
+            shareTableLines(points, coins, p, line);
+        };
     const platform::HistogramSeries& series = m_chart.series();
     platform::requireMemoryFor(series.count() * sizeof(QPointF));
     if (m_figures) {

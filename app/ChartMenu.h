@@ -51,8 +51,9 @@ public:
 
     // The experiment the chart's points were plotted from; none for the stored points.
     void showExperiment(std::optional<LawFigures> figures);
-    // The history of the share of heads of `coins` coins, for the other view.
-    void showShares(std::vector<ShareHistory::Point> points, std::int32_t coins);
+    // The history of the share of heads of `coins` coins, each heads with
+    // chance p, for the other view.
+    void showShares(std::vector<ShareHistory::Point> points, std::int32_t coins, double headsProbability);
 
     // Whether the chart follows the tally after every start, toss and run, and during runs.
     [[nodiscard]] bool livePlot() const;
@@ -99,6 +100,7 @@ private:
     std::optional<LawFigures> m_figures;
     std::vector<ShareHistory::Point> m_shares;
     std::int32_t m_shareCoins = 0;
+    double m_shareProbability = 0.5;
     QAction* m_copyStatistics = nullptr; // only an experiment has statistics
     QAction* m_livePlot = nullptr;
     QAction* m_shareView = nullptr;

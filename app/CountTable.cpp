@@ -18,7 +18,7 @@ std::uint64_t plottedCount(double y) noexcept
 
 void countTableLines(std::span<const double> counts, const LawFigures& figures, const TableLine& line)
 {
-    const statistics::BinomialLaw law(figures.coinCount);
+    const statistics::BinomialLaw law = figures.law();
     const std::uint64_t tosses = figures.moments.tosses;
     platform::requireMemoryFor(counts.size() * sizeof(double));
     const std::vector<double> probabilities = law.probabilities(0, counts.size());

@@ -9,31 +9,32 @@
 #include <numbers>
 #include <utility>
 
-LawOverlays lawOverlaysOf(statistics::TallyView tally)
+LawOverlays lawOverlaysOf(statistics::TallyView tally, statistics::Fraction headsProbability)
 {
     LawOverlays overlays;
     if (tally.empty())
         return overlays;
-    const statistics::BinomialLaw law(std::int64_t(tally.size()) - 1);
-    overlays.figures = lawFiguresOf(tally);
+    overlays.figures = lawFiguresOf(tally, headsProbability);
+    const statistics::BinomialLaw law = overlays.figures->law();
     const std::uint64_t tosses = overlays.figures->moments.tosses;
     // Beyond the law's non-zero heads every expectation is 0: the line stands where the law has values.
     const statistics::HeadsRange heads = law.nonZeroHeads();
     overlays.expectedCounts = law.expectedCounts(tosses, heads.first, std::size_t(heads.last - heads.first + 1));
     overlays.firstHeads = std::size_t(heads.first);
-    // N(n/2, n/4) over bars of width 1: N · density.
+    // N(np, np(1 − p)) over bars of width 1: N · density.
     overlays.mean = law.mean();
     overlays.deviation = law.standardDeviation();
     overlays.curveHeight = double(tosses) / (overlays.deviation * std::sqrt(2 * std::numbers::pi));
     return overlays;
 }
 
-std::uint64_t plotBytes(statistics::TallyView tally)
+std::uint64_t plotBytes(statistics::TallyView tally, statistics::Fraction headsProbability)
 {
     constexpr std::uint64_t bytesPerStoredCount = 9;
     if (tally.empty())
         return 0;
-    const statistics::HeadsRange heads = statistics::BinomialLaw(std::int64_t(tally.size()) - 1).nonZeroHeads();
+    const statistics::HeadsRange heads =
+        statistics::BinomialLaw(std::int64_t(tally.size()) - 1, headsProbability).nonZeroHeads();
     return tally.counts().size() * bytesPerStoredCount + std::uint64_t(heads.last - heads.first + 1) * sizeof(double);
 }
 

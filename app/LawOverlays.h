@@ -26,11 +26,11 @@ struct LawOverlays {
 };
 
 // An empty tally (no experiment) gives nothing to show.
-[[nodiscard]] LawOverlays lawOverlaysOf(statistics::TallyView tally);
+[[nodiscard]] LawOverlays lawOverlaysOf(statistics::TallyView tally, statistics::Fraction headsProbability = {1, 2});
 
 // What a plot of the tally holds: the counts the chart stores, with their
 // index of maxima, and the law's expected counts where they are not 0.
-[[nodiscard]] std::uint64_t plotBytes(statistics::TallyView tally);
+[[nodiscard]] std::uint64_t plotBytes(statistics::TallyView tally, statistics::Fraction headsProbability = {1, 2});
 
 // Replaces what the chart shows of the law. Showing the empty overlays
 // first lets a plot free the old values before it makes the new ones.

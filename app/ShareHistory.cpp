@@ -65,7 +65,7 @@ void ShareHistory::follow(std::uint64_t more, std::span<const std::uint64_t> tal
     m_points.push_back({m_tosses, double(heads) / double(Wide(m_tosses) * Wide(m_coins))});
 }
 
-double lawBandHalfWidth(std::int32_t coins, double tosses) noexcept
+double lawBandHalfWidth(std::int32_t coins, double headsProbability, double tosses) noexcept
 {
-    return 2 * std::sqrt(0.25 / (double(coins) * tosses));
+    return 2 * std::sqrt(headsProbability * (1 - headsProbability) / (double(coins) * tosses));
 }

@@ -49,8 +49,7 @@ private:
     std::vector<Point> m_points;
 };
 
-// The law's share of heads, ½, and the half-width of the band around it that
-// holds about 95% of the shares after `tosses` tosses of `coins` fair coins:
-// 2·√(¼ / (coins · tosses)).
-inline constexpr double lawShare = 0.5;
-[[nodiscard]] double lawBandHalfWidth(std::int32_t coins, double tosses) noexcept;
+// The half-width of the band around the law's share of heads p that holds
+// about 95% of the shares after `tosses` tosses of `coins` coins:
+// 2·√(p(1 − p) / (coins · tosses)).
+[[nodiscard]] double lawBandHalfWidth(std::int32_t coins, double headsProbability, double tosses) noexcept;

@@ -4,12 +4,13 @@
 
 #include <array>
 
-void shareTableLines(std::span<const ShareHistory::Point> points, std::int32_t coins, const TableLine& line)
+void shareTableLines(std::span<const ShareHistory::Point> points, std::int32_t coins, double headsProbability,
+                     const TableLine& line)
 {
     line(std::array<std::string, 5>{"投擲次數", "正面比例", "理論", "下界", "上界"});
     for (const auto& [tosses, share] : points) {
-        const double halfWidth = lawBandHalfWidth(coins, double(tosses));
-        line(std::array{exactNumber(tosses), exactNumber(share), exactNumber(lawShare),
-                        exactNumber(lawShare - halfWidth), exactNumber(lawShare + halfWidth)});
+        const double halfWidth = lawBandHalfWidth(coins, headsProbability, double(tosses));
+        line(std::array{exactNumber(tosses), exactNumber(share), exactNumber(headsProbability),
+                        exactNumber(headsProbability - halfWidth), exactNumber(headsProbability + halfWidth)});
     }
 }

@@ -1,5 +1,6 @@
 #include "StatisticsLines.h"
 
+#include "HeadsProbabilityText.h"
 #include "NumberText.h"
 
 #include "statistics/BinomialLaw.h"
@@ -53,13 +54,14 @@ QString chiSquareLine(const std::optional<statistics::ChiSquareTest>& test)
 
 QStringList statisticsLines(const LawFigures& figures)
 {
-    const statistics::BinomialLaw law(figures.coinCount);
+    const statistics::BinomialLaw law = figures.law();
     const statistics::SampleMoments& moments = figures.moments;
     QStringList lines{
         QStringLiteral("投擲次數 ") + groupedNumber(moments.tosses),
         QStringLiteral("平均數 %1（理論 %2）").arg(meanText(moments), upToTwoDecimals(law.mean())),
         QStringLiteral("標準差 %1（理論 %2）").arg(deviationText(moments), upToTwoDecimals(law.standardDeviation())),
         chiSquareLine(figures.chiSquare)};
+    lines.append(QStringLiteral("正面機率 ") + probabilityText(figures.headsProbability));
     // Ungrouped, as it is typed to replay the experiment.
     if (figures.seed)
         lines.append(QStringLiteral("種子 ") + QString::number(*figures.seed));

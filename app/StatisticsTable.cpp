@@ -20,13 +20,13 @@ std::string numberOrNone(const std::optional<double>& value)
 
 std::string statisticsTable(const LawFigures& figures)
 {
-    const statistics::BinomialLaw law(figures.coinCount);
+    const statistics::BinomialLaw law = figures.law();
     const statistics::SampleMoments& moments = figures.moments;
     const std::optional<statistics::ChiSquareTest>& test = figures.chiSquare;
     return "投擲次數\t" + exactNumber(moments.tosses) + "\n" + "平均數\t" + numberOrNone(moments.mean) + "\t理論\t" +
         exactNumber(law.mean()) + "\n" + "標準差\t" + numberOrNone(moments.standardDeviation) + "\t理論\t" +
         exactNumber(law.standardDeviation()) + "\n" + "χ²\t" + (test ? exactNumber(test->statistic) : none) +
         "\t自由度\t" + (test ? exactNumber(std::uint64_t(test->degreesOfFreedom)) : none) + "\tp\t" +
-        (test ? exactNumber(test->pValue) : none) + "\n" +
-        (figures.seed ? "種子\t" + std::to_string(*figures.seed) + "\n" : std::string());
+        (test ? exactNumber(test->pValue) : none) + "\n" + "正面機率\t" + exactNumber(law.headsProbabilityValue()) +
+        "\n" + (figures.seed ? "種子\t" + std::to_string(*figures.seed) + "\n" : std::string());
 }

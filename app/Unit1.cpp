@@ -2,6 +2,7 @@
 
 #include "ChartMenu.h"
 #include "CountedTally.h"
+#include "HeadsProbabilityText.h"
 #include "LawOverlays.h"
 #include "TossRun.h"
 #include "ui_Unit1.h"
@@ -114,7 +115,8 @@ void TForm1::Button2Click()
 
 void TForm1::startWithSeed(std::uint64_t seed)
 {
-    m_tally.start(platform::textToInteger(m_ui->Edit1->text()), seed);
+    const std::int32_t coins = platform::textToInteger(m_ui->Edit1->text());
+    m_tally.start(coins, seed, headsProbabilityFromText(m_ui->Edit3->text()));
     m_shares = ShareHistory(m_tally.CoinCount());
     m_ui->Memo1->clear();
     plotIfLive();
@@ -224,7 +226,7 @@ void TForm1::plotIfLive()
 
 void TForm1::clearPlot(statistics::TallyView counts)
 {
-    platform::requireMemoryFor(plotBytes(counts));
+    platform::requireMemoryFor(plotBytes(counts, lawProbability(m_tally.headsProbability())));
     Series1->clear();
     m_chartMenu->showExperiment(std::nullopt);
     showLawOverlays(*m_ui->Chart1, {});
@@ -268,7 +270,7 @@ void TForm1::plotAtOnce(statistics::TallyView counts, std::span<const ShareHisto
     } else {
         Series1->appendCounts(stored, plotRed, counts.first(), zerosAfter);
     }
-    LawOverlays law = lawOverlaysOf(counts);
+    LawOverlays law = lawOverlaysOf(counts, lawProbability(m_tally.headsProbability()));
     if (law.figures)
         law.figures->seed = m_tally.seed();
     showLaw(std::move(law), shares);
@@ -278,13 +280,15 @@ void TForm1::showLaw(LawOverlays law, std::span<const ShareHistory::Point> share
 {
     std::vector<ShareHistory::Point> points(shares.begin(), shares.end());
     std::int32_t coins = 0;
+    double headsProbability = 0.5;
     if (law.figures) {
         const auto& [tosses, mean, deviation] = law.figures->moments;
         coins = std::int32_t(law.figures->coinCount);
+        headsProbability = law.figures->law().headsProbabilityValue();
         if (mean && coins > 0 && (points.empty() || points.back().tosses < tosses))
             points.push_back({tosses, *mean / coins});
     }
-    m_chartMenu->showShares(std::move(points), coins);
+    m_chartMenu->showShares(std::move(points), coins, headsProbability);
     m_chartMenu->showExperiment(law.figures);
     showLawOverlays(*m_ui->Chart1, std::move(law));
 }

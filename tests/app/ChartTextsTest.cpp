@@ -85,10 +85,11 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::newRow("as the law expects")
             << std::vector<std::uint64_t>{1, 4, 6, 4, 1}
-            << "投擲次數\t16\n平均數\t2\t理論\t2\n標準差\t1.0327955589886446\t理論\t1\nχ²\t0\t自由度\t2\tp\t1\n";
+            << "投擲次數\t16\n平均數\t2\t理論\t2\n標準差\t1.0327955589886446\t理論\t1\nχ²\t0\t自由度\t2\tp\t1\n"
+               "正面機率\t0.5\n";
         QTest::newRow("no tosses") << std::vector<std::uint64_t>{0, 0, 0}
                                    << "投擲次數\t0\n平均數\t—\t理論\t1\n標準差\t—\t理論\t0.7071067811865476\n"
-                                      "χ²\t—\t自由度\t—\tp\t—\n";
+                                      "χ²\t—\t自由度\t—\tp\t—\n正面機率\t0.5\n";
     }
 
     void statisticsTableGivesEachFigureBesideTheLaws()
@@ -103,7 +104,8 @@ private slots:
     {
         LawFigures figures = lawFiguresOf(std::vector<std::uint64_t>{1, 4, 6, 4, 1});
         figures.seed = 18'446'744'073'709'551'615U;
-        QVERIFY(QString::fromStdString(statisticsTable(figures)).endsWith("p\t1\n種子\t18446744073709551615\n"));
+        QVERIFY(
+            QString::fromStdString(statisticsTable(figures)).endsWith("正面機率\t0.5\n種子\t18446744073709551615\n"));
     }
 
     void seedsAreUnsigned64BitDecimals_data()

@@ -3,6 +3,8 @@
 #include "CountListing.h"
 #include "RedPixels.h"
 
+#include "statistics/GoodnessOfFit.h"
+
 #include <QDir>
 #include <QImage>
 #include <QProcess>
@@ -10,6 +12,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -19,6 +23,7 @@ const QRect memo(16, 120, 137, 265);
 const QPoint startButton(53, 20);
 const QPoint runButton(128, 52);
 const QPoint coinsEdit(228, 18);
+const QPoint probabilityEdit(428, 18);
 const QPoint tossesEdit(228, 50);
 const QPoint plotButton(128, 84);
 
@@ -328,8 +333,8 @@ private slots:
         press(QStringLiteral("ctrl+a"));
         run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("16")});
         press(QStringLiteral("shift+Tab"));
-        press(QStringLiteral("space")); // 1.起始
-        for (int control = 0; control < 3; ++control)
+        press(QStringLiteral("space"));               // 1.起始
+        for (int control = 0; control < 4; ++control) // past the coin count, the chance of heads and 3.次數顯示
             press(QStringLiteral("Tab"));
         press(QStringLiteral("space")); // 2.連續丟, 1000 tosses
         for (int control = 0; control < 2; ++control)
@@ -398,6 +403,27 @@ private slots:
         QVERIFY2(firstTosses > 0 && secondTosses > firstTosses,
                  qPrintable(QStringLiteral("%1 then %2 tosses").arg(firstTosses).arg(secondTosses)));
         second.save(QDir::temp().filePath(QStringLiteral("binomial-live.png")));
+    }
+
+    // Heads at 0.3 typed beside 16 coins: from one seed twice the same
+    // listing, and it fits B(16, 0.3).
+    void tossesCoinsWithTheTypedChance()
+    {
+        typeInto(coinsEdit, QStringLiteral("16"));
+        typeInto(probabilityEdit, QStringLiteral("0.3"));
+        typeInto(tossesEdit, QStringLiteral("100000"));
+        const QString first = tossFromSeed(QStringLiteral("17"));
+        QVERIFY2(!first.isEmpty(), "no listing after a start from a seed");
+        const QString second = tossFromSeed(QStringLiteral("17"));
+        typeInto(probabilityEdit, QStringLiteral("0.5"));
+        typeInto(tossesEdit, QStringLiteral("1000"));
+        QCOMPARE(second, first);
+        const QList<qulonglong> counts = countsOf(first);
+        const std::vector<std::uint64_t> tally(counts.begin(), counts.end());
+        const auto test = statistics::chiSquareTest(tally, {3, 10});
+        QVERIFY(test);
+        QVERIFY2(test->pValue > 1e-6, qPrintable(QStringLiteral("χ² = %1 against B(16, 0.3)").arg(test->statistic)));
+        QVERIFY2(statistics::chiSquareTest(tally)->pValue < 1e-6, "the listing fits fair coins too");
     }
 };
 

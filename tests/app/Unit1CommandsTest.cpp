@@ -211,6 +211,11 @@ private slots:
         row("start, NUL inside", "Edit1", withNul, "Button2", notAnInteger.arg(withNul));
         const QString rightToLeft = QChar(0x200F) + QStringLiteral("16");
         row("start, right-to-left mark", "Edit1", rightToLeft, "Button2", notAnInteger.arg(rightToLeft));
+        const QString notAProbability =
+            QStringLiteral("'%1' is not a valid probability: give a number from 0 to 1, such as 0.3, 1/6 or 30%.");
+        for (const char* text : {"abc", "", "1.5", "-0.3", "150%", "1/0", "7/6", "0,3", "1e-3"})
+            row(qPrintable(QStringLiteral("start, chance of heads '%1'").arg(text)), "Edit3", text, "Button2",
+                notAProbability.arg(text));
         row("run, not a number", "Edit2", "1.5", "Button4", notAnInteger.arg("1.5"));
         row("run, none", "Edit2", "0", "Button4", "TProgressBar property out of range.");
         row("run, negative", "Edit2", "-5", "Button4", "TProgressBar property out of range.");

@@ -62,6 +62,8 @@ private slots:
             QTest::newRow(name) << name << geometry << property << value;
         };
         row("Label1", {104, 16, 57, 13}, "text", "硬幣個數");
+        row("Label2", {304, 16, 57, 13}, "text", "正面機率");
+        row("Edit3", {368, 8, 121, 21}, "text", "0.5");
         row("Button1", {16, 40, 75, 25}, "text", "2.丟銅板");
         row("Memo1", {16, 120, 137, 265}, "plainText", "");
         row("Button2", {16, 8, 75, 25}, "text", "1.起始");
@@ -181,7 +183,7 @@ private slots:
 
     void tabsThroughTheControlsInTheDesignedOrder()
     {
-        const QStringList expected{"Button1", "Memo1", "Button2", "Edit1",  "Button3",
+        const QStringList expected{"Button1", "Memo1", "Button2", "Edit1",  "Edit3",      "Button3",
                                    "Button4", "Edit2", "Button5", "Chart1", "ShareChart1"};
         QStringList order;
         QWidget* widget = control("Button1");
@@ -205,6 +207,8 @@ private slots:
         row("Memo1", "次數顯示");
         row("Button2", "1.起始");
         row("Edit1", "硬幣個數");
+        row("Label2", "正面機率");
+        row("Edit3", "正面機率");
         row("Button3", "3.次數顯示");
         row("Button4", "2.連續丟");
         row("Edit2", "連續丟的次數");
@@ -225,20 +229,21 @@ private slots:
         QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
     }
 
-    void labelsTheCoinCountField()
+    void labelsTheFields()
     {
-        QCOMPARE(control<QLabel>("Label1")->buddy(), control("Edit1"));
-        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(control("Edit1"));
-        const auto labels = field->relations(QAccessible::Label);
-        QCOMPARE(labels.size(), 1);
-        QCOMPARE(labels.front().first->object(), control("Label1"));
+        for (const auto& [label, field] : {std::pair{"Label1", "Edit1"}, std::pair{"Label2", "Edit3"}}) {
+            QCOMPARE(control<QLabel>(label)->buddy(), control(field));
+            const auto labels = QAccessible::queryAccessibleInterface(control(field))->relations(QAccessible::Label);
+            QCOMPARE(labels.size(), 1);
+            QCOMPARE(labels.front().first->object(), control(label));
+        }
     }
 
     // Tab leaves the listing rather than typing into it, so the keyboard
     // reaches every control in turn and comes back round.
     void tabKeyMovesThroughTheControlsInTheDesignedOrder()
     {
-        const QStringList expected{"Button1", "Memo1", "Button2", "Edit1",  "Button3",
+        const QStringList expected{"Button1", "Memo1", "Button2", "Edit1",  "Edit3",  "Button3",
                                    "Button4", "Edit2", "Button5", "Chart1", "Button1"};
         m_form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
@@ -329,7 +334,7 @@ private slots:
         const QFont font = platform::windowFont();
         QCOMPARE(font.pointSize(), 8);
         QString captions = m_form->windowTitle();
-        for (const char* name : {"Label1", "Button1", "Button2", "Button3", "Button4", "Button5"})
+        for (const char* name : {"Label1", "Label2", "Button1", "Button2", "Button3", "Button4", "Button5"})
             captions += control(name)->property("text").toString();
         const QStringList installed = QFontDatabase::families();
         QVERIFY2(installed.contains(QStringLiteral("Noto Sans CJK TC")), "fonts-noto-cjk is not installed");
