@@ -3,10 +3,12 @@
 // Values in 50 significant digits (Boost.Multiprecision) that the library's doubles are held to.
 #include "statistics/Fraction.h"
 
+#include <boost/math/special_functions/erf.hpp>
 #include <boost/math/special_functions/gamma.hpp>
 #include <boost/multiprecision/cpp_bin_float.hpp>
 #include <boost/multiprecision/cpp_int.hpp>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace statistics::testing {
@@ -41,6 +43,56 @@ inline Decimal50 referenceBinomialProbability(std::int64_t n, std::int64_t k, Fr
 {
     constexpr std::int64_t largestMultipliedOut = 1000;
     return n <= largestMultipliedOut ? exactBinomialProbability(n, k, p) : lgammaBinomialProbability(n, k, p);
+}
+
+// Σ P(k) over first ≤ k ≤ last (taken within 0 ... n) for 0 < p < 1: from the k nearest the mode each way, every
+// term carried from its neighbour by P(k + 1) / P(k) = (n − k) / (k + 1) · a / (b − a), until the terms fall below
+// 1e-60 of the sum, where the rest, shrinking faster than geometrically, cannot reach 1e-50.
+inline Decimal50 referenceRangeProbability(std::int64_t n, std::int64_t first, std::int64_t last, Fraction p)
+{
+    first = std::max<std::int64_t>(first, 0);
+    last = std::min(last, n);
+    if (first > last)
+        return 0;
+    const auto mode = static_cast<std::int64_t>(boost::multiprecision::cpp_int(n + 1) * p.numerator / p.denominator);
+    const std::int64_t start = std::clamp(mode, first, last);
+    const Decimal50 odds = Decimal50(p.numerator) / Decimal50(p.complement().numerator);
+    const Decimal50 atStart = referenceBinomialProbability(n, start, p);
+    Decimal50 sum = atStart;
+    const Decimal50 negligible("1e-60");
+    Decimal50 term = atStart;
+    for (std::int64_t k = start; k < last && term >= sum * negligible; ++k) {
+        term *= Decimal50(n - k) / Decimal50(k + 1) * odds;
+        sum += term;
+    }
+    term = atStart;
+    for (std::int64_t k = start; k > first && term >= sum * negligible; --k) {
+        term *= Decimal50(k) / Decimal50(n - k + 1) / odds;
+        sum += term;
+    }
+    return sum;
+}
+
+// Φ((last + 0.5 − np) / σ) − Φ((first − 0.5 − np) / σ), first and last taken within 0 ... n, σ = √(np(1 − p)) > 0.
+// A range on one side of the mean is the difference of its upper tails there, Q(z) = erfc(z / √2) / 2, which 50
+// digits hold however far out.
+inline Decimal50 referenceNormalRange(std::int64_t n, std::int64_t first, std::int64_t last, Fraction p)
+{
+    first = std::max<std::int64_t>(first, 0);
+    last = std::min(last, n);
+    if (first > last)
+        return 0;
+    const Decimal50 outcomes(p.denominator);
+    const Decimal50 mean = Decimal50(n) * p.numerator / outcomes;
+    const Decimal50 deviation = sqrt(Decimal50(n) * p.numerator * p.complement().numerator) / outcomes;
+    const Decimal50 low = (Decimal50(first) - Decimal50(0.5) - mean) / deviation;
+    const Decimal50 high = (Decimal50(last) + Decimal50(0.5) - mean) / deviation;
+    const auto upperTail = [](const Decimal50& z) { return boost::math::erfc(z / sqrt(Decimal50(2))) / 2; };
+    if (low >= 0)
+        return upperTail(low) - upperTail(high);
+    if (high <= 0)
+        return upperTail(-high) - upperTail(-low);
+    return 1 - upperTail(-low) - upperTail(high);
 }
 
 inline double relativeError(double value, const Decimal50& reference)

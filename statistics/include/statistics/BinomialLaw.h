@@ -56,6 +56,14 @@ public:
     // n ≤ 63: C(n, k) / 2^n); 0 / b^n for k outside 0 ... n.
     [[nodiscard]] std::optional<Fraction> exactProbability(std::int64_t heads) const;
 
+    // P(firstHeads ≤ X ≤ lastHeads), the bounds taken within 0 ... n; 0 for an empty range. Held as P(k) is: within
+    // 1e-9 when at least 1e-300, far into either tail.
+    [[nodiscard]] double rangeProbability(std::int64_t firstHeads, std::int64_t lastHeads) const;
+    // The same range under the normal law N(n · p, n · p · (1 − p)) with the continuity correction:
+    // Φ((lastHeads + 0.5 − mean) / σ) − Φ((firstHeads − 0.5 − mean) / σ), the bounds taken within 0 ... n. A law
+    // without spread (no coins, or a coin that never or always shows heads) is all at its mean.
+    [[nodiscard]] double normalRangeApproximation(std::int64_t firstHeads, std::int64_t lastHeads) const;
+
 private:
     // out[i] = scale · P(firstHeads + i).
     void fill(std::int64_t firstHeads, std::span<double> out, double scale) const;
