@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ranges>
 
 namespace statistics {
 namespace {
@@ -12,7 +11,7 @@ namespace {
 constexpr double boundExponent = 800;
 
 // Hoeffding: P(k) ≤ exp(−2 (k − n/2)² / n), which is e^-800 at |k − n/2| = 20 √n. For a fair coin Chernoff's bound
-// below is narrower by a few heads only, and fair coins keep the range their charts have always had.
+// below is barely narrower, and fair coins keep the range their charts have always had.
 constexpr double hoeffdingReach = 20;
 
 HeadsRange hoeffdingRange(std::int64_t coinCount)
@@ -37,14 +36,17 @@ std::int64_t lastHeadsAboveBound(std::int64_t coinCount, Fraction headsProbabili
         return double(heads) * std::log(double(heads) / headsMean) +
             (tails > 0 ? tails * std::log(tails / tailsMean) : 0);
     };
-    // ⌈np⌉, where the bound starts to fall.
-    const auto aboveMean =
+    const auto ceilingOfMean =
         std::int64_t((UnsignedWide(coinCount) * headsProbability.numerator + headsProbability.denominator - 1) /
                      headsProbability.denominator);
-    const auto heads = std::views::iota(aboveMean, coinCount + 1);
-    const auto bounded =
-        std::ranges::partition_point(heads, [&](std::int64_t k) { return exponent(k) < boundExponent; });
-    return aboveMean + std::int64_t(bounded - heads.begin()) - 1;
+    // From ⌈np⌉ on the exponent grows with k: bisect for the first k at which it reaches 800, or n + 1.
+    std::int64_t below = ceilingOfMean - 1;
+    std::int64_t reached = coinCount + 1;
+    while (reached - below > 1) {
+        const std::int64_t middle = below + (reached - below) / 2;
+        (exponent(middle) < boundExponent ? below : reached) = middle;
+    }
+    return reached - 1;
 }
 
 } // namespace
