@@ -265,7 +265,10 @@ private:
         const std::size_t places = second_.size() + extraPlaces;
         if (withoutLeadingZeros(digits).empty())
             return simulation::HeadsProbability{0, 1};
-        if (compareDecimal(digits, "1" + std::string(places, '0')) > 0)
+        // 10^places, built by appending: GCC 12 misreads a prepended "1" as an overlapping copy.
+        std::string one(1, '1');
+        one.append(places, '0');
+        if (compareDecimal(digits, one) > 0)
             return std::nullopt;
         for (const std::uint64_t denominator : decimalDenominators()) {
             if (const auto numerator = scaledQuotient(digits, denominator, places))
