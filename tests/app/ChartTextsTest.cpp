@@ -145,6 +145,14 @@ private slots:
         }
     }
 
+    // With an unfair coin the tooltip's exact fraction is the law's, not C(n, k) / 2^n.
+    void barDescriptionGivesTheExactChanceOfAnUnfairCoin()
+    {
+        const LawFigures figures = lawFiguresOf(std::vector<std::uint64_t>{48, 39, 12, 1, 0}, {1, 6});
+        const QString description = barDescription(figures, 0, 48);
+        QVERIFY2(description.contains("理論機率 625/1,296 ≈ 0.482253"), qPrintable(description));
+    }
+
     void barDescriptionTellsOfTheBarBesideTheLaw_data()
     {
         QTest::addColumn<std::vector<std::uint64_t>>("tally");

@@ -114,6 +114,38 @@ private slots:
         QVERIFY(m_reports.isEmpty());
     }
 
+    // The chance typed beside the coin count, in each of its forms, is the
+    // one the plot's law and box state; coins that always or never show
+    // heads fill one bar.
+    void startsWithTheTypedChanceOfHeads_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stated");
+        QTest::addColumn<int>("onlyBar"); // -1: the tosses spread
+        QTest::newRow("a decimal") << " .3 " << "0.3" << -1;
+        QTest::newRow("a fraction") << "1/6" << "1/6" << -1;
+        QTest::newRow("a percentage") << "30%" << "0.3" << -1;
+        QTest::newRow("never heads") << "0" << "0" << 0;
+        QTest::newRow("always heads") << "100%" << "1" << 16;
+    }
+
+    void startsWithTheTypedChanceOfHeads()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stated);
+        QFETCH(int, onlyBar);
+        type("Edit3", typed);
+        plotTossesOf16("1000");
+        QVERIFY(m_reports.isEmpty());
+        QVERIFY(chart().textBox().contains("正面機率 " + stated));
+        const auto counts = countsOf(listing());
+        QCOMPARE(sum(counts), 1000U);
+        if (onlyBar >= 0)
+            QCOMPARE(counts[onlyBar], 1000U);
+        else
+            QVERIFY(counts[4] + counts[5] > counts[8]); // the mean lies near 16 · 0.3 or 16 / 6, not 8
+    }
+
     void tossOnceAddsExactlyOneToss()
     {
         startWith("16");
