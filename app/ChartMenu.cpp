@@ -68,10 +68,12 @@ ChartMenu::ChartMenu(platform::HistogramChart& chart, platform::ShareChart& shar
     : m_chart(chart)
     , m_shareChart(shares)
 {
-    // The chart's own keys T, N and S toggle the overlays too; as shortcuts they would take the keys from the
+    // The chart's own keys T, N, S and M toggle the overlays too; as shortcuts they would take the keys from the
     // menu's mnemonics while it is open.
-    const std::pair<const char*, Overlay> overlays[] = {
-        {"理論分配(&T)", Overlay::Theory}, {"常態近似(&N)", Overlay::Normal}, {"統計量(&S)", Overlay::Statistics}};
+    const std::pair<const char*, Overlay> overlays[] = {{"理論分配(&T)", Overlay::Theory},
+                                                        {"常態近似(&N)", Overlay::Normal},
+                                                        {"統計量(&S)", Overlay::Statistics},
+                                                        {"上次結果(&M)", Overlay::Previous}};
     for (const auto& [text, overlay] : overlays) {
         QAction* item = addItem(QString::fromUtf8(text), QKeySequence());
         item->setCheckable(true);

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -117,6 +118,9 @@ void TForm1::startWithSeed(std::uint64_t seed)
 {
     const std::int32_t coins = platform::textToInteger(m_ui->Edit1->text());
     m_tally.start(coins, seed, headsProbabilityFromText(m_ui->Edit3->text()));
+    // The experiment that ends is the one the next plots are compared with.
+    if (!m_plotted.shares.empty())
+        m_previous = std::exchange(m_plotted, {});
     m_shares = ShareHistory(m_tally.CoinCount());
     m_ui->Memo1->clear();
     plotIfLive();
@@ -271,9 +275,11 @@ void TForm1::plotAtOnce(statistics::TallyView counts, std::span<const ShareHisto
         Series1->appendCounts(stored, plotRed, counts.first(), zerosAfter);
     }
     LawOverlays law = lawOverlaysOf(counts, lawProbability(m_tally.headsProbability()));
+    const std::uint64_t tosses = law.figures ? law.figures->moments.tosses : 0;
     if (law.figures)
         law.figures->seed = m_tally.seed();
     showLaw(std::move(law), shares);
+    showPreviousBeside(counts, tosses);
 }
 
 void TForm1::showLaw(LawOverlays law, std::span<const ShareHistory::Point> shares)
@@ -291,6 +297,20 @@ void TForm1::showLaw(LawOverlays law, std::span<const ShareHistory::Point> share
     m_chartMenu->showShares(std::move(points), coins, headsProbability);
     m_chartMenu->showExperiment(law.figures);
     showLawOverlays(*m_ui->Chart1, std::move(law));
+}
+
+void TForm1::showPreviousBeside(statistics::TallyView counts, std::uint64_t tosses)
+{
+    std::vector<double> previous(m_previous.shares.size());
+    std::ranges::transform(m_previous.shares, previous.begin(), [&](double share) { return share * double(tosses); });
+    m_ui->Chart1->setPreviousValues(std::move(previous), m_previous.first);
+    if (tosses == 0)
+        return;
+    const auto stored = counts.counts();
+    m_plotted.first = counts.first();
+    m_plotted.shares.resize(stored.size());
+    std::ranges::transform(stored, m_plotted.shares.begin(),
+                           [&](std::uint64_t count) { return double(count) / double(tosses); });
 }
 
 void TForm1::Button5Click()

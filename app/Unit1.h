@@ -78,6 +78,9 @@ private:
     // At a pace slow enough to follow single tosses: the bar the last toss
     // raised, for a moment after it.
     [[nodiscard]] std::optional<std::size_t> raisedBar(statistics::TallyView counts);
+    // The previous experiment's shares outlined at this plot's tosses; this
+    // plot's shares kept for the next experiment, where it has tosses.
+    void showPreviousBeside(statistics::TallyView counts, std::uint64_t tosses);
     // The old bars and their law go; the bottom axis ends one past the last head count.
     void clearPlot(statistics::TallyView counts);
     // With the live plot on, the tally as "4.繪圖" would show it.
@@ -90,6 +93,14 @@ private:
     platform::ShareChart* m_shareChart = nullptr; // the chart's law-of-large-numbers view, in Chart1's place
     platform::WindowZoom* m_zoom = nullptr;       // the window's content scaled for a classroom
     std::unique_ptr<ChartMenu> m_chartMenu;       // Chart1's, telling of the plotted tally
+
+    // A plot's share of the tosses at each head count from `first` on.
+    struct PlottedShares {
+        std::size_t first = 0;
+        std::vector<double> shares;
+    };
+    PlottedShares m_plotted;  // of the last plot with tosses
+    PlottedShares m_previous; // of the previous experiment's last plot, outlined beside the bars
 
     // While a run goes on: the run, which owns the tally until it ends, the
     // input held for afterwards, buttons clicked by the program meanwhile,

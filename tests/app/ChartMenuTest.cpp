@@ -39,6 +39,7 @@ namespace {
 const QStringList menuItems{"理論分配(&T)",
                             "常態近似(&N)",
                             "統計量(&S)",
+                            "上次結果(&M)",
                             "",
                             "次數(&O)",
                             "比例(&P)",
@@ -213,11 +214,12 @@ private slots:
                                                [&](QMenu& menu) {
                                                    for (const QAction* action : menu.actions())
                                                        shortcuts.append(action->shortcut().toString());
-                                                   copyStatisticsEnabled = menu.actions().at(11)->isEnabled();
+                                                   copyStatisticsEnabled = menu.actions().at(12)->isEnabled();
                                                });
         QCOMPARE(texts, menuItems);
         QCOMPARE(shortcuts,
                  QStringList({"",
+                              "",
                               "",
                               "",
                               "",
@@ -252,6 +254,7 @@ private slots:
         QTest::newRow("theory") << "理論分配(&T)" << Qt::Key_T << Overlay::Theory;
         QTest::newRow("normal") << "常態近似(&N)" << Qt::Key_N << Overlay::Normal;
         QTest::newRow("statistics") << "統計量(&S)" << Qt::Key_S << Overlay::Statistics;
+        QTest::newRow("previous result") << "上次結果(&M)" << Qt::Key_M << Overlay::Previous;
     }
 
     void itemsAndKeysToggleTheOverlays()
@@ -260,6 +263,7 @@ private slots:
         QFETCH(Qt::Key, key);
         QFETCH(Overlay, overlay);
         plot();
+        plot();                       // a second experiment, beside which the first is outlined
         pressOnChart(Qt::Key_Escape); // the focus shows on the chart as it will when its keys are pressed
         const QImage plain = chart().grab().toImage();
         menuOpenedBy([&] { pressOnChart(Qt::Key_F10, Qt::ShiftModifier); },

@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <span>
+
 using platform::ErrorReport;
 using platform::HistogramChart;
 using Overlay = HistogramChart::Overlay;
@@ -122,11 +124,16 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stated");
         QTest::addColumn<int>("onlyBar"); // -1: the tosses spread
-        QTest::newRow("a decimal") << " .3 " << "0.3" << -1;
-        QTest::newRow("a fraction") << "1/6" << "1/6" << -1;
-        QTest::newRow("a percentage") << "30%" << "0.3" << -1;
-        QTest::newRow("never heads") << "0" << "0" << 0;
-        QTest::newRow("always heads") << "100%" << "1" << 16;
+        QTest::newRow("a decimal") << " .3 "
+                                   << "0.3" << -1;
+        QTest::newRow("a fraction") << "1/6"
+                                    << "1/6" << -1;
+        QTest::newRow("a percentage") << "30%"
+                                      << "0.3" << -1;
+        QTest::newRow("never heads") << "0"
+                                     << "0" << 0;
+        QTest::newRow("always heads") << "100%"
+                                      << "1" << 16;
     }
 
     void startsWithTheTypedChanceOfHeads()
@@ -397,6 +404,7 @@ private slots:
         QFETCH(Overlay, overlay);
         QFETCH(Qt::Key, key);
         plotTossesOf16("1000");
+        plotTossesOf16("1000"); // a second experiment, beside which the first is outlined
         QVERIFY(!chart().overlayVisible(overlay));
         // A click on the chart gives it the keys.
         QTest::mouseClick(&chart(), Qt::LeftButton, {}, chart().plotRect().center());
@@ -431,9 +439,9 @@ private slots:
     void storedPointsShowNoOverlays()
     {
         const QImage stored = chartPicture();
-        for (const Qt::Key key : {Qt::Key_T, Qt::Key_N, Qt::Key_S})
+        for (const Qt::Key key : {Qt::Key_T, Qt::Key_N, Qt::Key_S, Qt::Key_M})
             QTest::keyClick(&chart(), key);
-        for (const Overlay overlay : {Overlay::Theory, Overlay::Normal, Overlay::Statistics})
+        for (const Overlay overlay : {Overlay::Theory, Overlay::Normal, Overlay::Statistics, Overlay::Previous})
             QVERIFY(chart().overlayVisible(overlay));
         QCOMPARE(chartPicture(), stored);
         QVERIFY(chart().expectedValues().empty());
@@ -468,6 +476,31 @@ private slots:
         click("Button5");
         QCOMPARE(chart().bottomAxis().minimum(), zoomed);
         QCOMPARE(chart().bottomAxis().maximum(), 17.0);
+    }
+
+    // 上次結果 outlines the previous experiment's last plot in shares of this
+    // plot's tosses; an experiment started but never plotted leaves it be.
+    void outlinesThePreviousExperimentsLastPlot()
+    {
+        const auto outlined = [this](const QList<qulonglong>& counts, double tosses, double plottedTosses) {
+            const std::span<const double> previous = chart().previousValues();
+            if (previous.size() != std::size_t(counts.size()))
+                return false;
+            for (std::size_t heads = 0; heads < previous.size(); ++heads)
+                if (previous[heads] != double(counts[qsizetype(heads)]) / tosses * plottedTosses)
+                    return false;
+            return true;
+        };
+        plotTossesOf16("1000");
+        QVERIFY(chart().previousValues().empty());
+        const auto fair = countsOf(listing());
+        type("Edit3", "0.1");
+        plotTossesOf16("500");
+        QVERIFY(outlined(fair, 1000, 500));
+        const auto unfair = countsOf(listing());
+        startWith("16"); // never plotted
+        plotTossesOf16("200");
+        QVERIFY(outlined(unfair, 500, 200));
     }
 
     void laterPlotsKeepTheChosenOverlays()

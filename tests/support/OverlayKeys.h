@@ -14,4 +14,5 @@ inline void addOverlayKeyRows()
     QTest::newRow("theory") << Overlay::Theory << Qt::Key_T;
     QTest::newRow("normal curve") << Overlay::Normal << Qt::Key_N;
     QTest::newRow("statistics") << Overlay::Statistics << Qt::Key_S;
+    QTest::newRow("previous result") << Overlay::Previous << Qt::Key_M;
 }

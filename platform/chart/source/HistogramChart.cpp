@@ -86,8 +86,9 @@ struct HistogramChart::Drag {
 
 // What the overlays show, and which are shown.
 struct HistogramChart::Overlays {
-    std::array<bool, 3> visible{};
+    std::array<bool, 4> visible{};
     ValueLine expected;
+    ValueLine previous;
     std::function<double(double)> curve;
     double curveHighest = 0;
     QStringList textLines;
@@ -244,6 +245,18 @@ void HistogramChart::setExpectedValues(std::vector<double> values, std::size_t f
     requestRepaint();
 }
 
+std::span<const double> HistogramChart::previousValues() const noexcept
+{
+    return m_overlays->previous.values();
+}
+
+void HistogramChart::setPreviousValues(std::vector<double> values, std::size_t first)
+{
+    m_overlays->previous.setValues(first, std::move(values));
+    m_leftOutdated = true;
+    requestRepaint();
+}
+
 void HistogramChart::setCurve(std::function<double(double x)> curve, double highest)
 {
     m_overlays->curve = std::move(curve);
@@ -259,6 +272,8 @@ double HistogramChart::highestOverlayValue() const noexcept
         highest = m_overlays->expected.highest();
     if (m_overlays->shows(Overlay::Normal) && m_overlays->curve)
         highest = std::max(highest, m_overlays->curveHighest);
+    if (m_overlays->shows(Overlay::Previous))
+        highest = std::max(highest, m_overlays->previous.highest());
     return highest;
 }
 
@@ -441,6 +456,8 @@ void HistogramChart::paintOverlays(QPainter& painter, const ChartLayout& layout,
     const QRect plot = layout.plot();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    if (overlays.shows(Overlay::Previous))
+        overlays.previous.paintOutline(painter, layout.bottomScale(), layout.leftScale(), plot, chartPreviousColor);
     if (overlays.shows(Overlay::Theory))
         overlays.expected.paint(painter, layout.bottomScale(), layout.leftScale(), plot);
     if (overlays.shows(Overlay::Normal))
@@ -558,6 +575,7 @@ void HistogramChart::keyPressEvent(QKeyEvent* event)
     case Qt::Key_T: toggleOverlay(Overlay::Theory); break;
     case Qt::Key_N: toggleOverlay(Overlay::Normal); break;
     case Qt::Key_S: toggleOverlay(Overlay::Statistics); break;
+    case Qt::Key_M: toggleOverlay(Overlay::Previous); break;
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Home:

@@ -32,40 +32,72 @@ void ValueLine::setValues(std::size_t first, std::vector<double> values)
                                  : *std::max_element(m_values.begin(), m_values.end());
 }
 
-void ValueLine::paint(QPainter& painter, const ChartScale& bottom, const ChartScale& left, const QRect& plot) const
+template <class Point>
+QPolygonF ValueLine::pointsOfColumns(const ChartScale& bottom, const ChartScale& left, const QRect& plot,
+                                     Point point) const
 {
     const auto groups = columnGroups(
         m_values.size(), [this](std::size_t index) { return double(m_first + index); }, bottom, plot);
-    if (groups.empty())
-        return;
     // Points far outside the plot are cut off anyway; kept near it, they stay within the painter's range.
     const double lowestRow = plot.bottom() + double(plot.height());
     const double highestRow = plot.top() - double(plot.height());
-    const double leftmostColumn = plot.left() - double(plot.width());
-    const double rightmostColumn = plot.right() + double(plot.width());
-    QPolygonF line;
-    line.reserve(qsizetype(groups.size()));
+    QPolygonF points;
+    points.reserve(qsizetype(2 * groups.size()));
     for (const ColumnGroup& group : groups) {
-        // At the highest value's own X: the centre of its bar, even where the bar is cut by the plot's edge.
         const std::size_t highest = m_maxima.highest(m_values, group.first, group.next);
         const double value = m_values[highest];
         // A value the axis has no place for (0 on decades) sits on its bottom edge.
         const double row = left.places(value) ? std::clamp(left.pixel(value), highestRow, lowestRow) : plot.bottom();
-        line.append(QPointF(std::clamp(bottom.pixel(double(m_first + highest)), leftmostColumn, rightmostColumn), row));
+        point(points, group, m_first + highest, row);
     }
+    return points;
+}
+
+void ValueLine::paint(QPainter& painter, const ChartScale& bottom, const ChartScale& left, const QRect& plot) const
+{
+    const double leftmostColumn = plot.left() - double(plot.width());
+    const double rightmostColumn = plot.right() + double(plot.width());
+    std::vector<bool> marked;
+    // At the highest value's own X: the centre of its bar, even where the bar is cut by the plot's edge.
+    const QPolygonF line = pointsOfColumns(
+        bottom, left, plot, [&](QPolygonF& points, const ColumnGroup& group, std::size_t x, double row) {
+            points.append(QPointF(std::clamp(bottom.pixel(double(x)), leftmostColumn, rightmostColumn), row));
+            marked.push_back(group.next == group.first + 1 && group.to - group.from >= leastMarkedWidth);
+        });
+    if (line.isEmpty())
+        return;
     painter.setPen(QPen(chartLineColor, 2));
     for (const QPolygonF& piece : clippedPolyline(line, overlayLineArea(plot)))
         painter.drawPolyline(piece);
     // Filled to the line's outer edge, and cut where the plot ends.
     QPainterPath markers;
-    for (std::size_t i = 0; i < groups.size(); ++i)
-        if (groups[i].next == groups[i].first + 1 && groups[i].to - groups[i].from >= leastMarkedWidth)
+    for (std::size_t i = 0; i < marked.size(); ++i)
+        if (marked[i])
             markers.addEllipse(line[qsizetype(i)], markerRadius + 1, markerRadius + 1);
     if (markers.isEmpty())
         return;
     QPainterPath plotArea;
     plotArea.addRect(plot);
     painter.fillPath(markers.intersected(plotArea), chartLineColor);
+}
+
+void ValueLine::paintOutline(QPainter& painter, const ChartScale& bottom, const ChartScale& left, const QRect& plot,
+                             const QColor& color) const
+{
+    // Each group's top runs across its columns; the steps between them are the bars' sides.
+    QPolygonF outline =
+        pointsOfColumns(bottom, left, plot, [](QPolygonF& points, const ColumnGroup& group, std::size_t, double row) {
+            points.append(QPointF(group.from, row));
+            points.append(QPointF(group.to, row));
+        });
+    if (outline.isEmpty())
+        return;
+    // Down to the bottom edge at both ends, as bars stand.
+    outline.prepend(QPointF(outline.front().x(), plot.bottom()));
+    outline.append(QPointF(outline.back().x(), plot.bottom()));
+    painter.setPen(QPen(color, 2));
+    for (const QPolygonF& piece : clippedPolyline(outline, overlayLineArea(plot)))
+        painter.drawPolyline(piece);
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "ChartScale.h"
 
 #include <QPainter>
+#include <QPolygonF>
 #include <QRect>
 
 #include <cstddef>
@@ -29,8 +30,19 @@ public:
     [[nodiscard]] double highest() const noexcept { return m_highest; }
 
     void paint(QPainter& painter, const ChartScale& bottom, const ChartScale& left, const QRect& plot) const;
+    // The same values as the tops of bars one unit wide: the outline of a
+    // histogram, in `color`, where several values share a pixel column the
+    // highest.
+    void paintOutline(QPainter& painter, const ChartScale& bottom, const ChartScale& left, const QRect& plot,
+                      const QColor& color) const;
 
 private:
+    // The row of the highest value of each group of values sharing a column,
+    // kept near the plot so that it stays within the painter's range.
+    template <class Point>
+    [[nodiscard]] QPolygonF pointsOfColumns(const ChartScale& bottom, const ChartScale& left, const QRect& plot,
+                                            Point point) const;
+
     std::size_t m_first = 0;
     std::vector<double> m_values;
     double m_highest = -std::numeric_limits<double>::infinity();

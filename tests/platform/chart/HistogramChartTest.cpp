@@ -213,6 +213,7 @@ void giveOverlays(HistogramChart& chart)
                              215, 294, 215, 190, 116, 46,  37,  43,  42,  50,  144, 252});
     chart.setCurve([](double x) { return 600 * std::exp(-(x - 12) * (x - 12) / 18); });
     chart.setTextBox(giveOverlaysText());
+    chart.setPreviousValues({100, 300, 500, 300, 100}, 10);
 }
 
 QString refusal(const std::function<void()>& change)
@@ -914,14 +915,14 @@ private slots:
         HistogramChart& chart = stored.chart;
         giveOverlays(chart);
         QCOMPARE(chart.focusPolicy(), Qt::StrongFocus); // a click or Tab gives it the keys
-        for (const Overlay each : {Overlay::Theory, Overlay::Normal, Overlay::Statistics})
+        for (const Overlay each : {Overlay::Theory, Overlay::Normal, Overlay::Statistics, Overlay::Previous})
             QVERIFY(!chart.overlayVisible(each));
         const QImage off = rendered(plain.chart);
         QCOMPARE(rendered(chart), off);
 
         QTest::keyClick(&chart, key);
         QVERIFY(chart.overlayVisible(overlay));
-        for (const Overlay each : {Overlay::Theory, Overlay::Normal, Overlay::Statistics})
+        for (const Overlay each : {Overlay::Theory, Overlay::Normal, Overlay::Statistics, Overlay::Previous})
             QCOMPARE(chart.overlayVisible(each), each == overlay);
         QVERIFY(rendered(chart) != off);
 

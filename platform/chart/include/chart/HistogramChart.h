@@ -38,10 +38,12 @@ struct HistogramBar;
 // double click restores the view as the drag up and to the left does.
 //
 // Over the bars it can show what it is given, each overlay off until asked
-// for (with the chart focused, the keys T, N and S toggle them): a line of
-// values at consecutive X (Theory), a curve of X (Normal), and lines of text
+// for (with the chart focused, the keys T, N, S and M toggle them): a line of
+// values at consecutive X (Theory), a curve of X (Normal), lines of text
 // in a box in a corner of the plot where it hides none of the bars and lines,
-// else beside the plot, which narrows for it (Statistics).
+// else beside the plot, which narrows for it (Statistics), and the grey
+// outline of other bars at consecutive X, such as an earlier result's
+// (Previous).
 // Values given stay until replaced, whether shown or not.
 //
 // Reading it: hovering a bar shows the description of its point as a
@@ -64,7 +66,7 @@ class HistogramChart : public QWidget {
     Q_PROPERTY(QString storedYValues READ storedYValues WRITE setStoredYValues)
 
 public:
-    enum class Overlay { Theory, Normal, Statistics };
+    enum class Overlay { Theory, Normal, Statistics, Previous };
     Q_ENUM(Overlay)
     // How the value axis shows Y: as it is (Counts, the default); as its share
     // of the sum of all points' Y, labelled in percent (Shares; every share 0,
@@ -120,8 +122,12 @@ public:
     // Must not throw; a value that is not finite breaks the curve. None: no
     // curve. `highest`: the highest value it takes. While the value axis
     // follows the points, it also reaches up to the highest value of the
-    // line and of the curve where they are shown.
+    // line, of the curve and of the outline where they are shown.
     void setCurve(std::function<double(double x)> curve, double highest = 0);
+    // The outline's values, at X = first, first + 1, ..., refused as the
+    // line's are. None: no outline.
+    [[nodiscard]] std::span<const double> previousValues() const noexcept;
+    void setPreviousValues(std::vector<double> values, std::size_t first = 0);
     // No line: no box.
     [[nodiscard]] QStringList textBox() const;
     void setTextBox(const QStringList& lines);
