@@ -41,15 +41,7 @@ void drawScalar(Lanes& lanes, const BinaryDigits& digits, std::uint64_t* out, st
             const bool digit = digits.digit(index);
             std::uint64_t stillOpen = 0;
             for (std::size_t i = 0; i < laneCount; ++i) {
-                const std::uint64_t bits = std::rotl(s[0][i] + s[3][i], 23) + s[0][i];
-                const std::uint64_t t = s[1][i] << 17;
-                s[2][i] ^= s[0][i];
-                s[3][i] ^= s[1][i];
-                s[1][i] ^= s[2][i];
-                s[0][i] ^= s[3][i];
-                s[2][i] ^= t;
-                s[3][i] = std::rotl(s[3][i], 45);
-                compareDigit(digit, bits, heads[i], undecided[i]);
+                compareDigit(digit, stepLane(s, i), heads[i], undecided[i]);
                 stillOpen |= undecided[i];
             }
             if (stillOpen == 0)

@@ -25,16 +25,8 @@ void generateScalar(Lanes& lanes, std::uint64_t* out, std::size_t blocks) noexce
 {
     auto& s = lanes.s;
     for (std::size_t block = 0; block < blocks; ++block, out += laneCount) {
-        for (std::size_t i = 0; i < laneCount; ++i) {
-            out[i] = std::rotl(s[0][i] + s[3][i], 23) + s[0][i];
-            const std::uint64_t t = s[1][i] << 17;
-            s[2][i] ^= s[0][i];
-            s[3][i] ^= s[1][i];
-            s[1][i] ^= s[2][i];
-            s[0][i] ^= s[3][i];
-            s[2][i] ^= t;
-            s[3][i] = std::rotl(s[3][i], 45);
-        }
+        for (std::size_t i = 0; i < laneCount; ++i)
+            out[i] = stepLane(s, i);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Avx512.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -28,6 +29,22 @@ template <class V>
     s0 ^= s3;
     s2 ^= t;
     s3 = (s3 << 45) | (s3 >> 19);
+}
+
+// One xoshiro256++ step of lane i of the lanes' state words s[0 ... 3][i],
+// returning its output.
+template <class StateWords>
+[[gnu::always_inline]] inline std::uint64_t stepLane(StateWords& s, std::size_t i) noexcept
+{
+    const std::uint64_t result = std::rotl(s[0][i] + s[3][i], 23) + s[0][i];
+    const std::uint64_t t = s[1][i] << 17;
+    s[2][i] ^= s[0][i];
+    s[3][i] ^= s[1][i];
+    s[1][i] ^= s[2][i];
+    s[0][i] ^= s[3][i];
+    s[2][i] ^= t;
+    s[3][i] = std::rotl(s[3][i], 45);
+    return result;
 }
 
 // The same step on AVX-512, with three-way exclusive ors where the compiler

@@ -17,18 +17,17 @@
 namespace statistics {
 namespace {
 
+using testing::allButOneInAMillion;
 using testing::Decimal50;
+using testing::heldRelativeError;
+using testing::oneInAMillion;
+using testing::oneInSix;
 using testing::referenceBinomialProbability;
 using testing::relativeError;
+using testing::smallestHeldProbability;
+using testing::threeInTen;
 
 constexpr std::int64_t largestCoinCount = BinomialLaw::maxCoinCount;
-constexpr double smallestHeldProbability = 1e-300;
-constexpr double heldRelativeError = 1e-9;
-
-constexpr Fraction threeInTen{3, 10};
-constexpr Fraction oneInSix{1, 6};
-constexpr Fraction oneInAMillion{1, 1'000'000};
-constexpr Fraction allButOneInAMillion{999'999, 1'000'000};
 
 std::string nameOf(std::int64_t n, Fraction p)
 {

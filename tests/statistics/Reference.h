@@ -95,6 +95,14 @@ inline Decimal50 referenceNormalRange(std::int64_t n, std::int64_t first, std::i
     return 1 - upperTail(-low) - upperTail(high);
 }
 
+// What the law's values are held to, and the chances of heads they are held to it at.
+inline constexpr double smallestHeldProbability = 1e-300;
+inline constexpr double heldRelativeError = 1e-9;
+inline constexpr Fraction threeInTen{3, 10};
+inline constexpr Fraction oneInSix{1, 6};
+inline constexpr Fraction oneInAMillion{1, 1'000'000};
+inline constexpr Fraction allButOneInAMillion{999'999, 1'000'000};
+
 inline double relativeError(double value, const Decimal50& reference)
 {
     return static_cast<double>(abs((Decimal50(value) - reference) / reference));
