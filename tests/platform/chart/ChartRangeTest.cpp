@@ -28,8 +28,15 @@ struct ShownChart {
         chart.setBottomAxisMaximum(double(counts.size()));
         chart.series().appendCounts(counts, Qt::red);
         chart.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    }
+
+    // Whether it came on screen, with the focus.
+    [[nodiscard]] bool exposed()
+    {
+        if (!QTest::qWaitForWindowExposed(&chart))
+            return false;
         chart.setFocus();
+        return true;
     }
 
     // The column of value x in the plot.
@@ -189,6 +196,7 @@ private slots:
         QFETCH(QList<int>, range);
         QFETCH(bool, zooms);
         ShownChart shown;
+        QVERIFY(shown.exposed());
         HistogramChart& chart = shown.chart;
         const std::pair view(chart.bottomAxis().minimum(), chart.bottomAxis().maximum());
         // The range at each signal: every one tells of a change, and a gesture that changes nothing gives none.
@@ -211,6 +219,7 @@ private slots:
     void escIsTheWindowsWithoutARange()
     {
         ShownChart shown;
+        QVERIFY(shown.exposed());
         HistogramChart& chart = shown.chart;
         QKeyEvent first(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(&chart, &first);
@@ -225,6 +234,7 @@ private slots:
     void newPointsClearTheRange()
     {
         ShownChart shown;
+        QVERIFY(shown.exposed());
         HistogramChart& chart = shown.chart;
         chart.setRangeDescription(describeRange);
         perform(shown, "shift-drag 1 3");
@@ -242,6 +252,7 @@ private slots:
     void rangeLinesComeFromTheDescription()
     {
         ShownChart shown;
+        QVERIFY(shown.exposed());
         HistogramChart& chart = shown.chart;
         QList<PointRange> asked;
         chart.setRangeDescription([&asked](std::size_t first, std::size_t last) {
@@ -265,6 +276,7 @@ private slots:
     void theRangeIsShaded()
     {
         ShownChart shown;
+        QVERIFY(shown.exposed());
         HistogramChart& chart = shown.chart;
         const QImage plain = rendered(chart);
         perform(shown, "shift-click 1");
@@ -311,6 +323,7 @@ private slots:
         QFETCH(bool, statistics);
         QFETCH(int, corner);
         ShownChart shown(counts);
+        QVERIFY(shown.exposed());
         HistogramChart& chart = shown.chart;
         chart.setTextBox(statisticsLines);
         perform(shown, "shift-drag 10 14");
