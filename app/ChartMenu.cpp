@@ -2,6 +2,7 @@
 
 #include "BarDescription.h"
 #include "CountTable.h"
+#include "RangeDescription.h"
 #include "SaveDialog.h"
 #include "SeedText.h"
 #include "ShareTable.h"
@@ -302,13 +303,26 @@ void ChartMenu::showExperiment(std::optional<LawFigures> figures)
 {
     m_figures = std::move(figures);
     m_copyStatistics->setEnabled(m_figures.has_value());
-    if (m_figures)
+    if (m_figures) {
         m_chart.setPointDescription([this](std::size_t heads) {
             return barDescription(*m_figures, std::int64_t(heads), plottedCount(m_chart.series().y(heads)));
         });
-    else
+        m_chart.setRangeDescription([this](std::size_t first, std::size_t last) {
+            return rangeDescription(rangeFigures({first, last}));
+        });
+    } else {
         m_chart.setPointDescription({});
+        m_chart.setRangeDescription({});
+    }
     showAxisTitles();
+}
+
+// Point k is the plotted slot of k heads.
+RangeFigures ChartMenu::rangeFigures(std::pair<std::size_t, std::size_t> heads) const
+{
+    const auto [first, last] = heads;
+    return rangeFiguresOf(*m_figures, std::int64_t(first), std::int64_t(last),
+                          plottedCount(m_chart.series().sumY(first, last + 1)));
 }
 
 // An experiment's axes tell what they count, the value axis in its scale's
@@ -389,8 +403,12 @@ void ChartMenu::copyChart()
 
 void ChartMenu::copyStatistics()
 {
-    if (m_figures)
-        QApplication::clipboard()->setText(QString::fromStdString(statisticsTable(*m_figures)));
+    if (!m_figures)
+        return;
+    std::optional<RangeFigures> range;
+    if (const auto chosen = m_chart.chosenRange())
+        range = rangeFigures(*chosen);
+    QApplication::clipboard()->setText(QString::fromStdString(statisticsTable(*m_figures, range)));
 }
 
 // "binomial-16-coins-1000-tosses" for a plot, in the folder last saved to.

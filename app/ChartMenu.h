@@ -2,6 +2,7 @@
 
 #include "CountTable.h"
 #include "LawFigures.h"
+#include "RangeFigures.h"
 #include "ShareHistory.h"
 #include "TossPace.h"
 
@@ -12,6 +13,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class QAction;
 class QActionGroup;
@@ -37,10 +39,12 @@ class WindowZoom;
 //   fitted to the window;
 // - 以種子起始…: a seed asked for (the plotted experiment's offered), with
 //   which the window starts anew.
-// It also gives the chart the descriptions its tooltips and cursor show. The
-// overlays are the user's choice for every plot, made also on the stored
-// points, where they show nothing; copying the statistics needs a plotted
-// experiment. The chart's keys act from the window's buttons too.
+// It also gives the chart the descriptions its tooltips and cursor show, and
+// the lines of the box of a chosen range of bars, which copied statistics
+// then include. The overlays are the user's choice for every plot, made also
+// on the stored points, where they show nothing; copying the statistics
+// needs a plotted experiment. The chart's keys act from the window's buttons
+// too.
 class ChartMenu : public QObject {
     Q_OBJECT
 
@@ -90,6 +94,8 @@ private:
     // Makes a table with `work`, then runs `done` unless stopped.
     void makeTable(std::size_t lines, platform::HeldWork::Work work, std::function<void()> done);
     [[nodiscard]] QString suggestedPath(const QString& extension) const;
+    // Of the plotted experiment's heads first to last, whose counts the chart holds.
+    [[nodiscard]] RangeFigures rangeFigures(std::pair<std::size_t, std::size_t> heads) const;
     void copyChart();
     void copyStatistics();
     void savePicture();

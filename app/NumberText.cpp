@@ -51,6 +51,36 @@ QString fixedNumber(double value, int decimals)
     return english().toString(value, 'f', decimals);
 }
 
+QString shortNumber(double value)
+{
+    const double magnitude = std::abs(value);
+    if (magnitude != 0 && (magnitude < 1e-4 || magnitude >= 1e15))
+        return english().toString(value, 'g', 6);
+    QString text = significantNumber(value, 6);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
+}
+
+QString shareNumber(std::uint64_t part, std::uint64_t whole)
+{
+    if (whole == 0)
+        return QStringLiteral("—");
+    return shortNumber(double(part) / double(whole) * 100) + QLatin1Char('%');
+}
+
+QString probabilityNumber(double probability, const std::optional<statistics::Fraction>& exact)
+{
+    if (!exact)
+        return shortNumber(probability);
+    return groupedNumber(exact->numerator) + QLatin1Char('/') + groupedNumber(exact->denominator) +
+        QStringLiteral(" ≈ ") + shortNumber(probability);
+}
+
 QString measuredNumber(double value, double standardError)
 {
     if (!(standardError > 0) || !std::isfinite(standardError))

@@ -6,11 +6,13 @@
 #include "HeldWorkEnd.h"
 #include "MouseDrag.h"
 #include "PopupMenu.h"
+#include "RangeDescription.h"
 #include "StatisticsTable.h"
 #include "chart/HistogramChart.h"
 #include "platform/ErrorReport.h"
 #include "platform/HeldWork.h"
 #include "platform/ListingMemo.h"
+#include "platform/ProgressBar.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -28,6 +30,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <numeric>
 #include <vector>
 
 using platform::ErrorReport;
@@ -617,6 +620,68 @@ private slots:
         memo->selectAll();
         QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), memo->toPlainText());
+    }
+
+    // A range chosen on the plot: its box tells of it from the plotted
+    // counts, and copied statistics end with it while it is chosen.
+    void chosenRangeIsDescribedAndCopied()
+    {
+        const std::vector<std::uint64_t> plotted = plot();
+        LawFigures figures = lawFiguresOf(plotted);
+        figures.seed = plottedSeed().toULongLong();
+        pressOnChart(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        const QString withoutRange = QApplication::clipboard()->text();
+        QCOMPARE(withoutRange, QString::fromStdString(statisticsTable(figures)));
+        QCOMPARE(chart().rangeDescription(), QStringList());
+
+        pressOnChart(Qt::Key_Home);
+        for (int step = 0; step < 6; ++step)
+            pressOnChart(Qt::Key_Right);
+        for (int step = 0; step < 4; ++step)
+            pressOnChart(Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(chart().chosenRange(), HistogramChart::PointRange(6, 10));
+        const std::uint64_t inRange = std::accumulate(plotted.begin() + 6, plotted.begin() + 11, std::uint64_t{0});
+        const RangeFigures range = rangeFiguresOf(figures, 6, 10, inRange);
+        QCOMPARE(chart().rangeDescription(), rangeDescription(range));
+        pressOnChart(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        const QString withRange = QApplication::clipboard()->text();
+        QCOMPARE(withRange, QString::fromStdString(statisticsTable(figures, range)));
+        QVERIFY(withRange.startsWith(withoutRange));
+        QVERIFY(
+            withRange.mid(withoutRange.size()).startsWith("範圍\t6\t10\n範圍次數\t" + QString::number(inRange) + "\n"));
+
+        pressOnChart(Qt::Key_Escape);
+        QCOMPARE(chart().chosenRange(), std::nullopt);
+        pressOnChart(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QApplication::clipboard()->text(), withoutRange);
+
+        // A new plot keeps no range.
+        pressOnChart(Qt::Key_Right, Qt::ShiftModifier);
+        QVERIFY(chart().chosenRange().has_value());
+        window().click("Button5");
+        QCOMPARE(chart().chosenRange(), std::nullopt);
+    }
+
+    // Esc with the chart focused stops a run, which leaves the plot and its
+    // range as they were; once the run is over, Esc clears the range.
+    void escStopsARunBeforeItClearsTheRange()
+    {
+        window().type("Edit1", "1000");
+        window().click("Button2");
+        window().click("Button1");
+        window().click("Button5");
+        pressOnChart(Qt::Key_End);
+        pressOnChart(Qt::Key_Left, Qt::ShiftModifier);
+        const auto chosen = chart().chosenRange();
+        QCOMPARE(chosen, HistogramChart::PointRange(999, 1000));
+        window().type("Edit2", "2147483647");
+        QTimer::singleShot(100, m_form.get(), [this] { QTest::keyClick(m_form->windowHandle(), Qt::Key_Escape); });
+        window().click("Button4");
+        QVERIFY(window().control<platform::ProgressBar>("ProgressBar1")->Position() < 2147483646);
+        QCOMPARE(chart().chosenRange(), chosen);
+        QVERIFY(chart().hasFocus());
+        QTest::keyClick(m_form->windowHandle(), Qt::Key_Escape);
+        QCOMPARE(chart().chosenRange(), std::nullopt);
     }
 
     void tooltipAndCursorTellOfTheBar()

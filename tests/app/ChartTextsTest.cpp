@@ -1,6 +1,8 @@
 #include "BarDescription.h"
 #include "CountTable.h"
 #include "NumberText.h"
+#include "RangeDescription.h"
+#include "RangeFigures.h"
 #include "SeedText.h"
 #include "StatisticsTable.h"
 
@@ -8,9 +10,22 @@
 
 #include <QTest>
 
+#include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <string>
 #include <vector>
+
+namespace {
+
+// The range's figures for the tally's tosses that fell in it.
+RangeFigures rangeOfTally(const std::vector<std::uint64_t>& tally, statistics::Fraction chance, int first, int last)
+{
+    const std::uint64_t count = std::accumulate(tally.begin() + first, tally.begin() + last + 1, std::uint64_t{0});
+    return rangeFiguresOf(lawFiguresOf(tally, chance), first, last, count);
+}
+
+} // namespace
 
 class ChartTextsTest : public QObject {
     Q_OBJECT
@@ -185,6 +200,116 @@ private slots:
         QFETCH(int, heads);
         QFETCH(QString, description);
         QCOMPARE(barDescription(lawFiguresOf(tally), heads, tally[std::size_t(heads)]), description);
+    }
+
+    void rangeDescriptionTellsOfTheRangeBesideTheLaw_data()
+    {
+        QTest::addColumn<std::vector<std::uint64_t>>("tally");
+        QTest::addColumn<qulonglong>("chanceNumerator"); // of heads
+        QTest::addColumn<qulonglong>("chanceDenominator");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<QStringList>("description");
+        const std::vector<std::uint64_t> asExpected{1, 4, 6, 4, 1};
+        // 4 fair coins, 16 tosses: 1 to 3 heads take 4 + 6 + 4 = 14 of them (87.5%), P = 14/16 = 0.875,
+        // E = 16 · 0.875 = 14; N(2, 1) gives Φ(3.5 − 2) − Φ(0.5 − 2) = 2Φ(1.5) − 1 = 0.8663855974622838.
+        QTest::newRow("4 coins, 1–3 heads") << asExpected << 1ULL << 2ULL << 1 << 3
+                                            << QStringList{"正面數 1–3", "次數 14（87.5%）", "理論機率 14/16 ≈ 0.875",
+                                                           "期望次數 14", "常態近似 0.866386"};
+        // One bar: P = 6/16 = 0.375, 2Φ(0.5) − 1 = 0.38292492254802624.
+        QTest::newRow("one bar") << asExpected << 1ULL << 2ULL << 2 << 2
+                                 << QStringList{"正面數 2", "次數 6（37.5%）", "理論機率 6/16 ≈ 0.375", "期望次數 6",
+                                                "常態近似 0.382925"};
+        QTest::newRow("no tosses") << std::vector<std::uint64_t>(5, 0) << 1ULL << 2ULL << 1 << 3
+                                   << QStringList{"正面數 1–3", "次數 0（—）", "理論機率 14/16 ≈ 0.875", "期望次數 0",
+                                                  "常態近似 0.866386"};
+        // 3 coins, heads at 1/6, 200 tosses: 1 or 2 heads take 72 + 7 = 79 (39.5%);
+        // P = (3 · 1 · 5² + 3 · 1² · 5)/6³ = (75 + 15)/216 = 0.41666..., E = 200 · 90/216 = 83.333...;
+        // N(0.5, 5/12) gives Φ((2.5 − 0.5)/√(5/12)) − Φ((0.5 − 0.5)/√(5/12)) = Φ(3.09839) − 0.5 = 0.4990271131531304.
+        QTest::newRow("unfair: heads at 1/6")
+            << std::vector<std::uint64_t>{120, 72, 7, 1} << 1ULL << 6ULL << 1 << 2
+            << QStringList{"正面數 1–2", "次數 79（39.5%）", "理論機率 90/216 ≈ 0.416667", "期望次數 83.3333",
+                           "常態近似 0.499027"};
+        // One coin, a million tosses, grouped: P = 1/2, E = 500,000; N(0.5, 0.25) gives Φ(2) − Φ(0) =
+        // 0.4772498680518208.
+        QTest::newRow("grouped") << std::vector<std::uint64_t>{600'000, 400'000} << 1ULL << 2ULL << 1 << 1
+                                 << QStringList{"正面數 1", "次數 400,000（40%）", "理論機率 1/2 ≈ 0.5",
+                                                "期望次數 500,000", "常態近似 0.47725"};
+        // Beyond 63 coins the fractions no longer fit in 64 bits: the decimal alone. P(45 ≤ X ≤ 55) for 100
+        // coins = Σ C(100, k)/2^100 = 0.7287469759261652; N(50, 25) gives 2Φ(1.1) − 1 = 0.7286678781072347.
+        std::vector<std::uint64_t> many(101, 0);
+        many[50] = 1;
+        QTest::newRow("100 coins") << many << 1ULL << 2ULL << 45 << 55
+                                   << QStringList{"正面數 45–55", "次數 1（100%）", "理論機率 0.728747",
+                                                  "期望次數 0.728747", "常態近似 0.728668"};
+    }
+
+    void rangeDescriptionTellsOfTheRangeBesideTheLaw()
+    {
+        QFETCH(std::vector<std::uint64_t>, tally);
+        QFETCH(qulonglong, chanceNumerator);
+        QFETCH(qulonglong, chanceDenominator);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(QStringList, description);
+        QCOMPARE(rangeDescription(rangeOfTally(tally, {chanceNumerator, chanceDenominator}, first, last)), description);
+    }
+
+    // The statistics end with the range's lines where one is chosen, each
+    // number reading back as the figure it tells of.
+    void statisticsTableEndsWithTheChosenRange_data()
+    {
+        QTest::addColumn<std::vector<std::uint64_t>>("tally");
+        QTest::addColumn<qulonglong>("chanceNumerator");
+        QTest::addColumn<qulonglong>("chanceDenominator");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<QString>("range");   // the lines up to the probability's
+        QTest::addColumn<double>("expected"); // the exact values, as worked out above
+        QTest::addColumn<double>("normal");
+        QTest::newRow("4 coins, 1–3 heads")
+            << std::vector<std::uint64_t>{1, 4, 6, 4, 1} << 1ULL << 2ULL << 1 << 3 << "範圍\t1\t3\n範圍次數\t14\n"
+            << 14.0 << 0.8663855974622838;
+        QTest::newRow("unfair: heads at 1/6")
+            << std::vector<std::uint64_t>{120, 72, 7, 1} << 1ULL << 6ULL << 1 << 2 << "範圍\t1\t2\n範圍次數\t79\n"
+            << 200.0 * 90 / 216 << 0.4990271131531304;
+    }
+
+    void statisticsTableEndsWithTheChosenRange()
+    {
+        QFETCH(std::vector<std::uint64_t>, tally);
+        QFETCH(qulonglong, chanceNumerator);
+        QFETCH(qulonglong, chanceDenominator);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(QString, range);
+        QFETCH(double, expected);
+        QFETCH(double, normal);
+        const statistics::Fraction chance{chanceNumerator, chanceDenominator};
+        const LawFigures figures = lawFiguresOf(tally, chance);
+        const RangeFigures figuresOfRange = rangeOfTally(tally, chance, first, last);
+        const QString without = QString::fromStdString(statisticsTable(figures));
+        const QString with = QString::fromStdString(statisticsTable(figures, figuresOfRange));
+        QVERIFY(with.startsWith(without));
+        QVERIFY(with.mid(without.size()).startsWith(range));
+        const QStringList lines = with.mid(without.size() + range.size()).split(u'\n');
+        QCOMPARE(lines.size(), 4); // and the last line's end
+        const struct {
+            const char* name;
+            double exact;
+            double given;
+        } numbers[] = {{"範圍理論機率", expected / double(figures.moments.tosses), figuresOfRange.probability},
+                       {"範圍期望次數", expected, figuresOfRange.expectedCount},
+                       {"範圍常態近似", normal, figuresOfRange.normalApproximation}};
+        for (int line = 0; line < 3; ++line) {
+            const QStringList fields = lines[line].split(u'\t');
+            QCOMPARE(fields.size(), 2);
+            QCOMPARE(fields[0], QString::fromUtf8(numbers[line].name));
+            QCOMPARE(fields[1].toDouble(), numbers[line].given); // every digit kept
+            QVERIFY2(std::abs(numbers[line].given - numbers[line].exact) <= 1e-12 * numbers[line].exact,
+                     qPrintable(fields[1]));
+        }
+        QCOMPARE(lines[3], QString());
     }
 };
 

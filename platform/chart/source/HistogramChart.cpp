@@ -7,6 +7,8 @@
 #include "CurveLine.h"
 #include "FocusMark.h"
 #include "HistogramBars.h"
+#include "RangeChoice.h"
+#include "RangeShade.h"
 #include "TextBox.h"
 #include "ValueLine.h"
 #include "ValueUnits.h"
@@ -71,16 +73,18 @@ std::size_t nearestPoint(const HistogramSeries& series, double x)
 
 } // namespace
 
-// A drag under way: what it does, where it started, the view then, and
-// whether it has gone far enough to count.
+// A drag under way: what it does, where it started, the view then, the bar
+// it started on when it chooses a range, and whether it has gone far enough
+// to count.
 struct HistogramChart::Drag {
-    enum { Zoom, Scroll } kind;
+    enum Kind { Zoom, Scroll, Choose } kind;
     QPoint start;
     Range bottom;
     Range left;
     QRect plot;
     ChartScale bottomScale;
     ChartScale leftScale;
+    PointRange startBar;
     bool moved = false;
 };
 
@@ -106,10 +110,12 @@ HistogramChart::HistogramChart(QWidget* parent)
             m_cursor.reset();
             setAccessibleDescription(QString());
         }
+        clearRange();
         requestRepaint();
     })
     , m_rubberBand(new QRubberBand(QRubberBand::Rectangle, this))
     , m_overlays(std::make_unique<Overlays>())
+    , m_rangeChoice(std::make_unique<RangeChoice>())
 {
     // A click or Tab gives the chart its keys: it has its place among the window's controls.
     setFocusPolicy(Qt::StrongFocus);
@@ -308,6 +314,45 @@ std::optional<std::size_t> HistogramChart::cursorPoint() const noexcept
     return m_cursor;
 }
 
+std::optional<HistogramChart::PointRange> HistogramChart::chosenRange() const noexcept
+{
+    return m_rangeChoice->range();
+}
+
+void HistogramChart::setRangeDescription(std::function<QStringList(std::size_t, std::size_t)> describe)
+{
+    m_describeRange = std::move(describe);
+    refreshRangeLines();
+}
+
+QStringList HistogramChart::rangeDescription() const
+{
+    return m_rangeLines;
+}
+
+// Asked once a choice, not on every repaint: the lines may take a sum over the range.
+void HistogramChart::refreshRangeLines()
+{
+    const std::optional<PointRange> range = m_rangeChoice->range();
+    m_rangeLines = range && m_describeRange ? m_describeRange(range->first, range->second) : QStringList();
+    requestRepaint();
+}
+
+void HistogramChart::showRangeChange(std::optional<PointRange> before)
+{
+    if (m_rangeChoice->range() == before)
+        return;
+    refreshRangeLines();
+    emit chosenRangeChanged();
+}
+
+void HistogramChart::clearRange()
+{
+    const std::optional<PointRange> before = m_rangeChoice->range();
+    m_rangeChoice->clear();
+    showRangeChange(before);
+}
+
 QRect HistogramChart::plotRect()
 {
     return m_zoom.toWidget(currentLayout().plot());
@@ -346,10 +391,15 @@ ChartLayout HistogramChart::currentLayout()
 std::optional<QRect> HistogramChart::freeCornerFor(const TextBox& box, const ChartLayout& layout,
                                                    const std::vector<HistogramBar>& bars) const
 {
-    const HistogramBar* cursorBar = m_cursor ? barOfPoint(bars, *m_cursor) : nullptr;
+    const QRect keepClear[] = {cursorBar(bars)};
     return box.freeCornerIn(
-        layout.plot(), bars, [&](const QRect& area) { return lineColumnsIn(area, layout); },
-        cursorBar ? cursorBar->rect : QRect());
+        layout.plot(), bars, [&](const QRect& area) { return lineColumnsIn(area, layout); }, keepClear);
+}
+
+QRect HistogramChart::cursorBar(const std::vector<HistogramBar>& bars) const
+{
+    const HistogramBar* bar = m_cursor ? barOfPoint(bars, *m_cursor) : nullptr;
+    return bar ? bar->rect : QRect();
 }
 
 ValueUnits HistogramChart::valueUnits() const noexcept
@@ -402,6 +452,8 @@ void HistogramChart::paint(QPainter& painter)
         painter.setClipRect(plot);
         const auto bars = histogramBars(m_series, layout.bottomScale(), layout.leftScale(), plot);
         paintHistogramBars(painter, m_series, bars, plot);
+        if (const std::optional<PointRange> range = m_rangeChoice->range())
+            paintRangeShade(painter, bars, *range, plot, palette().highlight().color());
         paintOverlays(painter, layout, bars);
         paintCursor(painter, bars, plot);
         painter.setClipping(false);
@@ -448,12 +500,14 @@ void HistogramChart::paintAxes(QPainter& painter, const ChartLayout& layout) con
     }
 }
 
-// Lines over the bars, the box over everything.
+// Lines over the bars, the boxes over everything: the range's where it hides
+// least, clear of the statistics box, which keeps its place.
 void HistogramChart::paintOverlays(QPainter& painter, const ChartLayout& layout,
                                    const std::vector<HistogramBar>& bars) const
 {
     const Overlays& overlays = *m_overlays;
     const QRect plot = layout.plot();
+    const QColor textColor = palette().windowText().color();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     if (overlays.shows(Overlay::Previous))
@@ -463,14 +517,23 @@ void HistogramChart::paintOverlays(QPainter& painter, const ChartLayout& layout,
     if (overlays.shows(Overlay::Normal))
         paintCurve(painter, overlays.curve, layout.bottomScale(), layout.leftScale(), plot);
     painter.restore();
+    QRect statistics;
     if (overlays.shows(Overlay::Statistics) && !overlays.textLines.isEmpty()) {
         const TextBox box(overlays.textLines, fontMetrics());
-        const QRect placed =
+        statistics =
             layout.besidePlot().isEmpty() ? freeCornerFor(box, layout, bars).value_or(QRect()) : layout.besidePlot();
         painter.save();
         painter.setClipping(false); // beside the plot, the box is outside its clip
-        box.paint(painter, placed, palette().windowText().color());
+        box.paint(painter, statistics, textColor);
         painter.restore();
+    }
+    if (m_rangeChoice->range() && !m_rangeLines.isEmpty()) {
+        const TextBox box(m_rangeLines, fontMetrics());
+        const QRect keepClear[] = {cursorBar(bars), statistics};
+        box.paint(painter,
+                  box.leastHidingCornerIn(
+                      plot, bars, [&](const QRect& area) { return lineColumnsIn(area, layout); }, keepClear),
+                  textColor);
     }
 }
 
@@ -567,19 +630,32 @@ void HistogramChart::keyPressEvent(QKeyEvent* event)
         showMenu(mapToGlobal(keyboardMenuPosition()));
         return;
     }
+    const int key = event->key();
+    const bool cursorKey = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End;
+    if (cursorKey && modifiers == Qt::ShiftModifier) {
+        moveRangeEnd(key);
+        return;
+    }
     if (modifiers != Qt::NoModifier) {
         QWidget::keyPressEvent(event);
         return;
     }
-    switch (event->key()) {
+    switch (key) {
     case Qt::Key_T: toggleOverlay(Overlay::Theory); break;
     case Qt::Key_N: toggleOverlay(Overlay::Normal); break;
     case Qt::Key_S: toggleOverlay(Overlay::Statistics); break;
     case Qt::Key_M: toggleOverlay(Overlay::Previous); break;
+    case Qt::Key_Escape:
+        // Without a range, Esc is the window's.
+        if (m_rangeChoice->range())
+            clearRange();
+        else
+            QWidget::keyPressEvent(event);
+        break;
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Home:
-    case Qt::Key_End: moveCursor(event->key()); break;
+    case Qt::Key_End: moveCursor(key); break;
     default: QWidget::keyPressEvent(event);
     }
 }
@@ -588,22 +664,51 @@ void HistogramChart::keyPressEvent(QKeyEvent* event)
 // middle of the view; Home and End go to the first and the last.
 void HistogramChart::moveCursor(int key)
 {
-    const std::size_t count = m_series.count();
-    if (count == 0)
+    if (m_series.count() == 0)
         return;
-    std::size_t index = 0;
-    if (key == Qt::Key_End) {
-        index = count - 1;
-    } else if (key != Qt::Key_Home) {
-        if (m_cursor)
-            index = key == Qt::Key_Left ? (*m_cursor > 0 ? *m_cursor - 1 : 0) : std::min(*m_cursor + 1, count - 1);
-        else
-            index = nearestPoint(m_series, std::midpoint(m_bottomAxis.minimum(), m_bottomAxis.maximum()));
+    if (m_cursor || key == Qt::Key_Home || key == Qt::Key_End)
+        placeCursor(pointAfterKey(key, m_cursor.value_or(0)));
+    else
+        placeCursor(nearestPoint(m_series, std::midpoint(m_bottomAxis.minimum(), m_bottomAxis.maximum())));
+}
+
+std::size_t HistogramChart::pointAfterKey(int key, std::size_t from) const
+{
+    const std::size_t last = m_series.count() - 1;
+    switch (key) {
+    case Qt::Key_Home: return 0;
+    case Qt::Key_End: return last;
+    case Qt::Key_Left: return from > 0 ? from - 1 : 0;
+    default: return std::min(from + 1, last);
     }
+}
+
+void HistogramChart::placeCursor(std::size_t index)
+{
     m_cursor = index;
     bringIntoView(index);
     requestRepaint();
     announceCursor();
+}
+
+// As a text cursor with Shift held: the range's end moves and the cursor with
+// it; without a range, one starts at the cursor's bar, and without a cursor
+// the key only places it.
+void HistogramChart::moveRangeEnd(int key)
+{
+    const std::optional<PointRange> before = m_rangeChoice->range();
+    const std::optional<std::size_t> from = before ? m_rangeChoice->endPoint() : m_cursor;
+    if (!from) {
+        moveCursor(key);
+        return;
+    }
+    const std::size_t to = pointAfterKey(key, *from);
+    if (before)
+        m_rangeChoice->extendTo({to, to});
+    else
+        m_rangeChoice->choose({*from, *from}, {to, to});
+    placeCursor(to);
+    showRangeChange(before);
 }
 
 // Scrolls the bottom axis, keeping its width, so that the point's X is in view.
@@ -676,21 +781,38 @@ void HistogramChart::showMenu(QPoint globalPosition)
     menu.exec(globalPosition);
 }
 
+// A left drag zooms, a right drag scrolls; a left drag with Shift held
+// chooses a range, from the bar it starts on.
 void HistogramChart::mousePressEvent(QMouseEvent* event)
 {
-    const bool zoom = event->button() == Qt::LeftButton;
-    if (m_drag || (!zoom && event->button() != Qt::RightButton)) {
+    const bool left = event->button() == Qt::LeftButton;
+    if (m_drag || (!left && event->button() != Qt::RightButton)) {
         QWidget::mousePressEvent(event);
         return;
     }
+    const QPoint position = m_zoom.toLayout(event->position());
+    std::optional<HistogramBar> startBar;
+    if (left && event->modifiers().testFlag(Qt::ShiftModifier)) {
+        startBar = barAt(position, false);
+        if (!startBar) {
+            QWidget::mousePressEvent(event);
+            return;
+        }
+    }
+    Drag::Kind kind = Drag::Zoom;
+    if (!left)
+        kind = Drag::Scroll;
+    else if (startBar)
+        kind = Drag::Choose;
     const ChartLayout layout = currentLayout();
-    m_drag = std::make_unique<Drag>(Drag{zoom ? Drag::Zoom : Drag::Scroll,
-                                         m_zoom.toLayout(event->position()),
+    m_drag = std::make_unique<Drag>(Drag{kind,
+                                         position,
                                          {m_bottomAxis.minimum(), m_bottomAxis.maximum()},
                                          {m_leftAxis.minimum(), m_leftAxis.maximum()},
                                          layout.plot(),
                                          layout.bottomScale(),
-                                         layout.leftScale()});
+                                         layout.leftScale(),
+                                         startBar ? PointRange{startBar->first, startBar->next - 1} : PointRange{}});
 }
 
 void HistogramChart::mouseMoveEvent(QMouseEvent* event)
@@ -707,6 +829,8 @@ void HistogramChart::mouseMoveEvent(QMouseEvent* event)
     if (m_drag->kind == Drag::Zoom) {
         m_rubberBand->setGeometry(QRect(m_zoom.toWidget(m_drag->start), m_zoom.toWidget(position)).normalized());
         m_rubberBand->show();
+    } else if (m_drag->kind == Drag::Choose) {
+        chooseUpTo(position);
     } else {
         scrollBy(offset);
     }
@@ -714,7 +838,7 @@ void HistogramChart::mouseMoveEvent(QMouseEvent* event)
 
 void HistogramChart::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!m_drag || event->button() != (m_drag->kind == Drag::Zoom ? Qt::LeftButton : Qt::RightButton)) {
+    if (!m_drag || event->button() != (m_drag->kind == Drag::Scroll ? Qt::RightButton : Qt::LeftButton)) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
@@ -725,11 +849,19 @@ void HistogramChart::mouseReleaseEvent(QMouseEvent* event)
     if (dragged) {
         if (m_drag->kind == Drag::Scroll)
             scrollBy(offset);
+        else if (m_drag->kind == Drag::Choose)
+            chooseUpTo(position);
         else if (offset.x() < 0 && offset.y() < 0)
             restoreView();
         // A rectangle of next to no width or height would make an axis of next to no range.
         else if (std::abs(offset.x()) >= dragThreshold && std::abs(offset.y()) >= dragThreshold)
             zoomTo(position);
+    } else if (m_drag->kind == Drag::Choose) {
+        chooseByClick(m_drag->startBar);
+    } else if (m_drag->kind == Drag::Zoom) {
+        const std::optional<HistogramBar> bar = barAt(position, false);
+        if (!bar || !bar->rect.contains(position))
+            clearRange();
     }
     const bool rightClick = !dragged && m_drag->kind == Drag::Scroll;
     m_drag.reset();
@@ -737,13 +869,48 @@ void HistogramChart::mouseReleaseEvent(QMouseEvent* event)
         showMenu(event->globalPosition().toPoint());
 }
 
+// A second Shift+click soon after the first chooses, as a click does.
 void HistogramChart::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
+    if (event->button() != Qt::LeftButton || event->modifiers().testFlag(Qt::ShiftModifier)) {
         QWidget::mouseDoubleClickEvent(event);
         return;
     }
     restoreView();
+}
+
+std::optional<HistogramBar> HistogramChart::barAt(QPoint position, bool nearest)
+{
+    const ChartLayout layout = currentLayout();
+    const QRect plot = layout.plot();
+    if (!nearest && !plot.contains(position))
+        return std::nullopt;
+    const auto bars = histogramBars(m_series, layout.bottomScale(), layout.leftScale(), plot);
+    if (bars.empty())
+        return std::nullopt;
+    const int column =
+        nearest ? std::clamp(position.x(), bars.front().rect.left(), bars.back().rect.right()) : position.x();
+    const HistogramBar* bar = barAtColumn(bars, column);
+    return bar ? std::optional(*bar) : std::nullopt;
+}
+
+// The range from the drag's first bar to the bar nearest the pointer.
+void HistogramChart::chooseUpTo(QPoint position)
+{
+    const std::optional<HistogramBar> end = barAt(position, true);
+    if (!end)
+        return;
+    const std::optional<PointRange> before = m_rangeChoice->range();
+    m_rangeChoice->choose(m_drag->startBar, {end->first, end->next - 1});
+    showRangeChange(before);
+}
+
+// The first click's bar alone, then the bars from it to each later click's.
+void HistogramChart::chooseByClick(PointRange bar)
+{
+    const std::optional<PointRange> before = m_rangeChoice->range();
+    m_rangeChoice->extendTo(bar);
+    showRangeChange(before);
 }
 
 // One notch of the wheel narrows the bottom axis by a fifth, or widens it by

@@ -261,6 +261,15 @@ double HistogramSeries::totalY() const noexcept
     return m_points->totalY;
 }
 
+double HistogramSeries::sumY(std::size_t first, std::size_t last) const
+{
+    const Points& points = *m_points;
+    const std::size_t storedEnd = points.zerosBefore + points.y.size();
+    const std::size_t begin = std::clamp(first, points.zerosBefore, storedEnd) - points.zerosBefore;
+    const std::size_t end = std::clamp(last, points.zerosBefore, storedEnd) - points.zerosBefore;
+    return std::accumulate(points.y.begin() + std::ptrdiff_t(begin), points.y.begin() + std::ptrdiff_t(end), 0.0);
+}
+
 std::size_t HistogramSeries::memoryBytes() const noexcept
 {
     const Points& points = *m_points;

@@ -3,7 +3,6 @@
 #include "ChartStyle.h"
 
 #include <algorithm>
-#include <array>
 
 namespace platform {
 namespace {
@@ -13,9 +12,11 @@ constexpr int cornerGap = 6;
 // The plot's colour at about 80%: the bars behind stay faintly visible.
 constexpr int backgroundAlpha = 204;
 
-bool hidesABar(const QRect& box, const std::vector<HistogramBar>& bars)
+// The area two rectangles share, in pixels.
+qint64 sharedPixels(const QRect& one, const QRect& other)
 {
-    return std::any_of(bars.begin(), bars.end(), [&box](const HistogramBar& bar) { return bar.rect.intersects(box); });
+    const QRect shared = one.intersected(other);
+    return shared.isEmpty() ? 0 : qint64(shared.width()) * shared.height();
 }
 
 } // namespace
@@ -31,17 +32,47 @@ TextBox::TextBox(const QStringList& lines, const QFontMetrics& metrics)
 }
 
 std::optional<QRect> TextBox::freeCornerIn(const QRect& plot, const std::vector<HistogramBar>& bars,
-                                           const LineColumns& lineColumns, const QRect& keepClear) const
+                                           const LineColumns& lineColumns, std::span<const QRect> keepClear) const
 {
-    const QRect inner = plot.adjusted(cornerGap, cornerGap, -cornerGap, -cornerGap);
-    const std::array<QRect, 4> corners{
-        QRect(QPoint(inner.right() + 1 - m_size.width(), inner.top()), m_size), QRect(inner.topLeft(), m_size),
-        QRect(QPoint(inner.right() + 1, inner.bottom() + 1) - QPoint(m_size.width(), m_size.height()), m_size),
-        QRect(QPoint(inner.left(), inner.bottom() + 1 - m_size.height()), m_size)};
-    for (const QRect& corner : corners)
-        if (!corner.intersects(keepClear) && !hidesABar(corner, bars) && lineColumns(corner) == 0)
+    for (const QRect& corner : cornersIn(plot))
+        if (hiddenAt(corner, bars, lineColumns, keepClear) == Hidden{0, 0})
             return corner;
     return std::nullopt;
+}
+
+QRect TextBox::leastHidingCornerIn(const QRect& plot, const std::vector<HistogramBar>& bars,
+                                   const LineColumns& lineColumns, std::span<const QRect> keepClear) const
+{
+    const std::array<QRect, 4> corners = cornersIn(plot);
+    QRect least = corners.front();
+    Hidden leastHidden = hiddenAt(least, bars, lineColumns, keepClear);
+    for (const QRect& corner : std::span(corners).subspan(1)) {
+        const Hidden hidden = hiddenAt(corner, bars, lineColumns, keepClear);
+        if (hidden < leastHidden) {
+            least = corner;
+            leastHidden = hidden;
+        }
+    }
+    return least;
+}
+
+std::array<QRect, 4> TextBox::cornersIn(const QRect& plot) const
+{
+    const QRect inner = plot.adjusted(cornerGap, cornerGap, -cornerGap, -cornerGap);
+    return {QRect(QPoint(inner.right() + 1 - m_size.width(), inner.top()), m_size), QRect(inner.topLeft(), m_size),
+            QRect(QPoint(inner.right() + 1, inner.bottom() + 1) - QPoint(m_size.width(), m_size.height()), m_size),
+            QRect(QPoint(inner.left(), inner.bottom() + 1 - m_size.height()), m_size)};
+}
+
+TextBox::Hidden TextBox::hiddenAt(const QRect& corner, const std::vector<HistogramBar>& bars,
+                                  const LineColumns& lineColumns, std::span<const QRect> keepClear) const
+{
+    Hidden hidden{0, qint64(lineColumns(corner)) * m_size.height()};
+    for (const QRect& kept : keepClear)
+        hidden.keptClear += sharedPixels(corner, kept);
+    for (const HistogramBar& bar : bars)
+        hidden.drawn += sharedPixels(corner, bar.rect);
+    return hidden;
 }
 
 void TextBox::paint(QPainter& painter, const QRect& box, const QColor& textColor) const

@@ -402,6 +402,14 @@ private slots:
         QCOMPARE(series.lowestY(), 0.0);
         QCOMPARE(series.highestY(), 5.0);
         QCOMPARE(series.totalY(), 8.0);
+        const struct {
+            std::size_t first;
+            std::size_t last;
+            double sum;
+        } sums[] = {{0, 3'000'003, 8}, {1'000'001, 1'000'003, 5}, {999'000, 1'000'001, 3},
+                    {5, 20, 0},        {2'000'000, 3'000'003, 0}, {1'000'002, 1'000'002, 0}};
+        for (const auto& [first, last, sum] : sums)
+            QCOMPARE(series.sumY(first, last), sum);
 
         // A point after the zeros stores those after the counts; one out of order stores them all.
         series.addPoint(3'000'003, 7, {}, Qt::blue);
@@ -413,6 +421,8 @@ private slots:
         QCOMPARE(series.y(1'000'001), 3.0);
         QCOMPARE(series.x(3'000'004), 3'000'003.0);
         QCOMPARE(series.highestIndex(0, 1'000'000), std::size_t(1));
+        QCOMPARE(series.sumY(0, series.count()), 16.0);
+        QCOMPARE(series.sumY(1, 1'000'002), 4.0);
     }
 
     // As a live frame marks the bar the last toss raised: zeros, counts, the

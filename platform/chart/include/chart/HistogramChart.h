@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 class QRubberBand;
@@ -21,6 +22,7 @@ class QRubberBand;
 namespace platform {
 
 class ChartLayout;
+class RangeChoice;
 class TextBox;
 class ValueUnits;
 struct HistogramBar;
@@ -53,6 +55,14 @@ struct HistogramBar;
 // without a drag, the Menu key or Shift+F10 opens a menu of the chart's
 // actions (QWidget::actions()).
 //
+// A range of bars can be chosen, as text is selected: Shift+click on a bar,
+// then Shift+click on another (the first alone chooses one bar); Shift+drag
+// from bar to bar; with the cursor on a bar, Shift+Left, Shift+Right,
+// Shift+Home and Shift+End move the range's end, the cursor's bar its anchor.
+// Esc or a plain click off the bars clears it, as new points do. Its columns
+// are shaded in the highlight colour, and lines of text given for it stand
+// in a box where they hide least, clear of the statistics box.
+//
 // The properties let the layout file carry the chart's settings and its
 // stored points.
 class HistogramChart : public QWidget {
@@ -76,6 +86,8 @@ public:
     // The bars, the line and the curve are all shown so.
     enum class ValueScale { Counts, Shares, Logarithmic };
     Q_ENUM(ValueScale)
+    // Points first to last, both included.
+    using PointRange = std::pair<std::size_t, std::size_t>;
 
     explicit HistogramChart(QWidget* parent = nullptr);
     ~HistogramChart() override;
@@ -140,6 +152,15 @@ public:
     // none again once the points change.
     [[nodiscard]] std::optional<std::size_t> cursorPoint() const noexcept;
 
+    // The range of points chosen; none until chosen, and none again once
+    // cleared or once the points change.
+    [[nodiscard]] std::optional<PointRange> chosenRange() const noexcept;
+    // The lines that tell of points first to last, for the box shown while
+    // they are the chosen range; without them, no box. It must not throw.
+    void setRangeDescription(std::function<QStringList(std::size_t first, std::size_t last)> describe);
+    // The lines shown for the chosen range; none without one.
+    [[nodiscard]] QStringList rangeDescription() const;
+
     // The ranges from before the first zoom or scroll, the value axis
     // following the points again.
     void restoreView();
@@ -156,6 +177,7 @@ public:
 
 signals:
     void overlayVisibilityChanged(platform::HistogramChart::Overlay overlay, bool visible);
+    void chosenRangeChanged();
 
 protected:
     bool event(QEvent* event) override;
@@ -199,8 +221,23 @@ private:
     // The highest value of the overlays shown, -infinity for none.
     [[nodiscard]] double highestOverlayValue() const noexcept;
     void paintCursor(QPainter& painter, const std::vector<HistogramBar>& bars, const QRect& plot) const;
+    // The cursor's bar, empty without one.
+    [[nodiscard]] QRect cursorBar(const std::vector<HistogramBar>& bars) const;
     void showToolTipAt(QPoint position);
     void moveCursor(int key);
+    void placeCursor(std::size_t index);
+    // The point a cursor key leads to from `from`.
+    [[nodiscard]] std::size_t pointAfterKey(int key, std::size_t from) const;
+    void moveRangeEnd(int key);
+    // The bar drawn over the column of `position` in the plot; with
+    // `nearest`, the bar nearest to that column, wherever it is.
+    [[nodiscard]] std::optional<HistogramBar> barAt(QPoint position, bool nearest);
+    void chooseUpTo(QPoint position);
+    void chooseByClick(PointRange bar);
+    void clearRange();
+    // After a change of the choice from `before`: the lines, the shading and the signal follow.
+    void showRangeChange(std::optional<PointRange> before);
+    void refreshRangeLines();
     void bringIntoView(std::size_t index);
     void announceCursor();
     void showMenu(QPoint globalPosition);
@@ -228,6 +265,9 @@ private:
     std::unique_ptr<Overlays> m_overlays;
     std::function<QString(std::size_t)> m_describe;
     std::optional<std::size_t> m_cursor;
+    std::unique_ptr<RangeChoice> m_rangeChoice;
+    std::function<QStringList(std::size_t, std::size_t)> m_describeRange;
+    QStringList m_rangeLines;
     ChartZoom m_zoom;
 };
 

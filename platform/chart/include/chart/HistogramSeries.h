@@ -60,6 +60,9 @@ public:
     // decades and shares.
     [[nodiscard]] double lowestPositiveY() const noexcept;
     [[nodiscard]] double totalY() const noexcept;
+    // The sum of Y over the points [first, last) (first <= last <= count()),
+    // added in order; the zeros around a plot's counts cost nothing.
+    [[nodiscard]] double sumY(std::size_t first, std::size_t last) const;
 
     // The bytes the series holds, reserved capacity included.
     [[nodiscard]] std::size_t memoryBytes() const noexcept;
