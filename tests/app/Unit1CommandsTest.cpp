@@ -322,12 +322,22 @@ private slots:
     void fieldsTakeTextOfAnyLength()
     {
         const QString zeros(100'000, u'0');
+        type("Edit3", zeros + QStringLiteral("0.5") + zeros); // a half, however long its text
         startWith(zeros + QStringLiteral("16"));
         runTosses(zeros + QStringLiteral("5"));
         const auto counts = countsOf(listing());
         QCOMPARE(counts.size(), 17);
         QCOMPARE(sum(counts), 5U);
         QVERIFY(m_reports.isEmpty());
+        // Too fine to hold in 64 bits: refused whole, not rounded.
+        const QString tooFine = QStringLiteral("0.") + zeros + QStringLiteral("1");
+        type("Edit3", tooFine);
+        click("Button2");
+        QCOMPARE(m_reports,
+                 QStringList{"'" + tooFine +
+                             "' is not a valid probability: give a number from 0 to 1, such as 0.3, 1/6 "
+                             "or 30%."});
+        QCOMPARE(sum(countsOf(listing())), 5U);
     }
 
     // Esc stops the run it is pressed in; the key's release, coming during a
