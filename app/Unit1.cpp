@@ -290,7 +290,7 @@ void TForm1::showLaw(LawOverlays law, std::span<const ShareHistory::Point> share
     if (law.figures) {
         const auto& [tosses, mean, deviation] = law.figures->moments;
         coins = std::int32_t(law.figures->coinCount);
-        headsProbability = law.figures->law().headsProbabilityValue();
+        headsProbability = law.figures->headsProbability.value();
         if (mean && coins > 0 && (points.empty() || points.back().tosses < tosses))
             points.push_back({tosses, *mean / coins});
     }
