@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -25,6 +26,12 @@ constexpr double mostTossesAlonePerIdleWorker = 0.001;
 // Between tosses of a slow pace the thread looks at the clock at least this
 // often, so that a clock of a test's own is followed too.
 constexpr auto longestWait = std::chrono::milliseconds(10);
+
+// A stretch that has not reached a frame this long after it was due is
+// stopped where it is: the run went slower than its last stretch.
+constexpr auto frameLateness = std::chrono::milliseconds(4);
+
+using SteadyClock = std::chrono::steady_clock;
 
 TossRun::Clock realClock()
 {
@@ -83,21 +90,48 @@ void TossRun::requestFrame() noexcept
     m_wake.notify_all();
 }
 
+void TossRun::requestFrameAfter(std::chrono::nanoseconds wait) noexcept
+{
+    m_frameDue = (SteadyClock::now() + wait).time_since_epoch().count();
+}
+
+bool TossRun::frameDue(std::chrono::nanoseconds late) const noexcept
+{
+    const std::int64_t due = m_frameDue;
+    return due != 0 && SteadyClock::now() >= SteadyClock::time_point(SteadyClock::duration(due)) + late;
+}
+
+std::optional<std::int32_t> TossRun::frameStretchEnd(std::int32_t made) const
+{
+    const std::int64_t due = m_frameDue;
+    if (due == 0 || m_tossesPerSecond <= 0)
+        return std::nullopt;
+    const std::chrono::duration<double> left = SteadyClock::time_point(SteadyClock::duration(due)) - SteadyClock::now();
+    const double tosses = std::clamp(m_tossesPerSecond * left.count(), 1.0, double(m_count - made));
+    return made + std::int32_t(tosses);
+}
+
 // The run goes on in stretches: a stretch ends when the window wants a frame
 // or the pace has made the tosses due, and the next takes the stream on from
 // the first bit not drawn.
 void TossRun::work()
 {
     std::int32_t made = 0;
+    bool endsAtFrame = false;
     while (made < m_count && !m_stop) {
         const std::int32_t due = tossesDue();
         if (due > made) {
             const std::int32_t before = made;
-            const std::int32_t end = stretchEnd(made, due);
+            std::int32_t end = stretchEnd(made, due);
+            const auto frameEnd = frameStretchEnd(made);
+            if (frameEnd && *frameEnd <= end) {
+                end = *frameEnd;
+                endsAtFrame = true;
+            }
             const bool alone = leavesWorkersIdle(end - made, due - made);
             made += m_tally.tossRepeatedly(end - made, [this, before](std::int32_t tossesMade) {
                 m_made.store(before + tossesMade, std::memory_order_relaxed);
-                return !m_stop && !m_frameWanted;
+                return !m_stop && !m_frameWanted && !frameDue(frameLateness);
             });
             m_made.store(made, std::memory_order_relaxed);
             const auto now = std::chrono::steady_clock::now();
@@ -110,7 +144,7 @@ void TossRun::work()
         } else {
             waitForNextToss(made);
         }
-        if (m_frameWanted)
+        if (m_frameWanted || std::exchange(endsAtFrame, false) || frameDue())
             publishFrame(made);
     }
 }
@@ -184,5 +218,6 @@ void TossRun::publishFrame(std::int32_t made)
     }
     m_frame.made = made;
     m_frameWanted = false;
+    m_frameDue = 0;
     emit frameReady();
 }

@@ -63,8 +63,12 @@ public:
     void requestStop() noexcept;
     // A frame comes with frameReady() once the tosses under way are made.
     void requestFrame() noexcept;
+    // A frame comes with frameReady() about `wait` from now: the run ends a
+    // stretch by count where it expects to be then, so that its workers
+    // finish together rather than drop what they are doing.
+    void requestFrameAfter(std::chrono::nanoseconds wait) noexcept;
     // The latest frame, read on the window's thread between frameReady() and
-    // the next requestFrame().
+    // the next request.
     [[nodiscard]] const Frame& frame() const noexcept { return m_frame; }
 
     // Tosses made so far; once finished(), all of them, every one counted.
@@ -85,6 +89,10 @@ private:
     [[nodiscard]] std::int32_t tossesDue() const;
     // Where the next stretch ends: at the tosses due, or before them where the history's next point is.
     [[nodiscard]] std::int32_t stretchEnd(std::int32_t made, std::int32_t due) const;
+    // Where a stretch from `made` ends to meet the frame asked for, if one is.
+    [[nodiscard]] std::optional<std::int32_t> frameStretchEnd(std::int32_t made) const;
+    // Whether the frame asked for ahead was due `late` ago or longer.
+    [[nodiscard]] bool frameDue(std::chrono::nanoseconds late = {}) const noexcept;
     // Whether a stretch of `stretch` tosses runs on one worker where the `left` tosses would be shared.
     [[nodiscard]] bool leavesWorkersIdle(std::int32_t stretch, std::int32_t left) const noexcept;
 
@@ -106,6 +114,8 @@ private:
     std::atomic<std::int32_t> m_made{0};
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_frameWanted{false};
+    // When a frame asked for ahead is due, in steady_clock's ticks; 0 for none.
+    std::atomic<std::int64_t> m_frameDue{0};
     std::mutex m_waiting; // for the pace's waits, which a stop or a frame ends
     std::condition_variable m_wake;
     Frame m_frame;

@@ -25,12 +25,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The progress bar moves, and the live plot is asked for a frame, about 60 times a second.
+// The progress bar moves, and the live plot may ask for its first frame, about 60 times a second.
 constexpr auto runTimerInterval = std::chrono::milliseconds(16);
 
-// Live frames come at least this far apart, and further apart where a frame
-// costs more than a tenth of that, so that watching costs the run little.
-constexpr auto shortestFrameInterval = std::chrono::milliseconds(25);
+// Each live frame asks for the next this long after it was shown, which
+// keeps the gap between two under 50 ms, or longer where a frame costs more
+// than a tenth of that, so that watching costs the run little.
+constexpr auto shortestFrameInterval = std::chrono::milliseconds(32);
 constexpr int frameIntervalPerFrameCost = 10;
 
 const QColor plotRed(255, 0, 0);
@@ -167,6 +168,8 @@ void TForm1::startRun(std::int32_t count)
 void TForm1::showRunProgress()
 {
     m_ui->ProgressBar1->setPosition(m_run->made() - 1);
+    // The first frame, and the first after 邊丟邊畫 is turned on during a run;
+    // each frame shown asks for the next.
     if (m_chartMenu->livePlot() && !m_framesFailed && !m_framePending &&
         Clock::now() - m_lastFrame >= m_frameInterval) {
         m_framePending = true;
@@ -177,6 +180,8 @@ void TForm1::showRunProgress()
 void TForm1::showRunFrame()
 {
     m_framePending = false;
+    if (!m_chartMenu->livePlot())
+        return; // asked for before 邊丟邊畫 was turned off
     m_lastFrame = Clock::now();
     // One report a run: the next frame would most likely fail as this one
     // did, so none is asked for while the report is open, nor after it.
@@ -190,6 +195,10 @@ void TForm1::showRunFrame()
     });
     m_frameInterval =
         std::max<Clock::duration>(shortestFrameInterval, (Clock::now() - m_lastFrame) * frameIntervalPerFrameCost);
+    if (!m_framesFailed) {
+        m_framePending = true;
+        m_run->requestFrameAfter(m_frameInterval - (Clock::now() - m_lastFrame));
+    }
 }
 
 // As a run straight through ends: the bar where the last toss left it, the

@@ -45,10 +45,14 @@ private slots:
         QTest::addColumn<int>("coins");
         QTest::addColumn<int>("workers");
         QTest::addColumn<int>("tosses");
+        QTest::addColumn<bool>("askedAhead"); // each frame asks for the next a millisecond on, as the window does
         // Small pieces, so that the shared runs are cut many times over.
-        QTest::newRow("16 coins on one thread") << 16 << 1 << (1 << 23);
-        QTest::newRow("16 coins, whole tosses on two workers") << 16 << 2 << (1 << 23);
-        QTest::newRow("100,000 coins, tosses split between two workers") << 100'000 << 2 << 1'500;
+        QTest::newRow("16 coins on one thread") << 16 << 1 << (1 << 23) << false;
+        QTest::newRow("16 coins, whole tosses on two workers") << 16 << 2 << (1 << 23) << false;
+        QTest::newRow("100,000 coins, tosses split between two workers") << 100'000 << 2 << 1'500 << false;
+        QTest::newRow("16 coins on one thread, asked ahead") << 16 << 1 << (1 << 23) << true;
+        QTest::newRow("16 coins on two workers, asked ahead") << 16 << 2 << (1 << 23) << true;
+        QTest::newRow("100,000 coins on two workers, asked ahead") << 100'000 << 2 << 1'500 << true;
     }
 
     void framesAreWholeTossesAndTheTallyIsTheStraightRuns()
@@ -56,6 +60,7 @@ private slots:
         QFETCH(int, coins);
         QFETCH(int, workers);
         QFETCH(int, tosses);
+        QFETCH(bool, askedAhead);
         CoinTossTally tally;
         tally.setSharing({workers, std::uint64_t{1} << 18});
         tally.start(coins, seed);
@@ -69,7 +74,10 @@ private slots:
             QVERIFY(frame.made >= lastMade);
             lastMade = frame.made;
             ++frames;
-            run.requestFrame();
+            if (askedAhead)
+                run.requestFrameAfter(std::chrono::milliseconds(1));
+            else
+                run.requestFrame();
         });
         QSignalSpy finished(&run, &TossRun::finished);
         run.start();
