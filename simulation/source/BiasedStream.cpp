@@ -51,6 +51,7 @@ void drawScalar(Lanes& lanes, const BinaryDigits& digits, std::uint64_t* out, st
     }
 }
 
+#ifdef SIMULATION_X86
 [[gnu::target("avx2")]] void drawAvx2(Lanes& lanes, const BinaryDigits& digits, std::uint64_t* out,
                                       std::size_t blocks) noexcept
 {
@@ -129,6 +130,7 @@ void drawScalar(Lanes& lanes, const BinaryDigits& digits, std::uint64_t* out, st
     std::memcpy(lanes.s[2], &c, sizeof c);
     std::memcpy(lanes.s[3], &d, sizeof d);
 }
+#endif
 
 } // namespace
 
@@ -181,9 +183,11 @@ void BiasedStream::fill(std::span<std::uint64_t> words) noexcept
         const std::size_t blocks =
             std::min<std::size_t>((words.size() - done) / laneCount, segmentBlocks - m_blockInSegment);
         switch (m_set) {
-        case InstructionSet::Scalar: drawScalar(m_lanes, m_digits, words.data() + done, blocks); break;
+#ifdef SIMULATION_X86
         case InstructionSet::Avx2: drawAvx2(m_lanes, m_digits, words.data() + done, blocks); break;
         case InstructionSet::Avx512: drawAvx512(m_lanes, m_digits, words.data() + done, blocks); break;
+#endif
+        default: drawScalar(m_lanes, m_digits, words.data() + done, blocks); break;
         }
         m_blockInSegment += blocks;
         done += blocks * laneCount;

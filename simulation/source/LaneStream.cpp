@@ -7,13 +7,16 @@
 #include <array>
 #include <bit>
 #include <cassert>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <numeric>
 
+#include "XoshiroStep.h"
+#ifdef SIMULATION_X86
 #include "Avx512.h"
 #include "BitSlicedCounters.h"
-#include "XoshiroStep.h"
+#endif
 
 namespace simulation {
 namespace {
@@ -30,6 +33,7 @@ void generateScalar(Lanes& lanes, std::uint64_t* out, std::size_t blocks) noexce
     }
 }
 
+#ifdef SIMULATION_X86
 [[gnu::target("avx2")]] void generateAvx2(Lanes& lanes, std::uint64_t* out, std::size_t blocks) noexcept
 {
     using V = Vector<32>; // lanes 0-3, then 4-7
@@ -57,6 +61,7 @@ void generateScalar(Lanes& lanes, std::uint64_t* out, std::size_t blocks) noexce
     }
     std::memcpy(lanes.s, s, sizeof s);
 }
+#endif
 
 std::uint64_t onesScalar(const std::uint64_t* words, std::size_t count) noexcept
 {
@@ -66,6 +71,7 @@ std::uint64_t onesScalar(const std::uint64_t* words, std::size_t count) noexcept
     return total;
 }
 
+#ifdef SIMULATION_X86
 [[SIMULATION_AVX512]] std::uint64_t onesAvx512(const std::uint64_t* words, std::size_t count) noexcept
 {
     __m512i sum = _mm512_setzero_si512();
@@ -423,6 +429,7 @@ template <class Record>
     std::memcpy(lanes.s, s, sizeof s);
     return ends.ended();
 }
+#endif
 
 } // namespace
 
@@ -466,12 +473,21 @@ void LaneStream::fill(std::span<std::uint64_t> words) noexcept
     assert(words.size() % laneCount == 0);
     const std::size_t blocks = words.size() / laneCount;
     switch (m_set) {
-    case InstructionSet::Scalar: return generateScalar(m_lanes, words.data(), blocks);
+#ifdef SIMULATION_X86
     case InstructionSet::Avx2: return generateAvx2(m_lanes, words.data(), blocks);
     case InstructionSet::Avx512: return generateAvx512(m_lanes, words.data(), blocks);
+#endif
+    default: return generateScalar(m_lanes, words.data(), blocks);
     }
 }
 
+bool LaneStream::talliesTosses(std::uint64_t coins, bool listed) const noexcept
+{
+    return m_set == InstructionSet::Avx512 &&
+        (coins > 64 || (!listed && coins > 2 && coins < 64 && !std::has_single_bit(coins)));
+}
+
+#ifdef SIMULATION_X86
 void LaneStream::tallyFieldTosses(std::uint64_t coins, std::size_t blocks, std::span<std::uint64_t> slots) noexcept
 {
     assert(m_set == InstructionSet::Avx512 && slots.size() > coins);
@@ -483,12 +499,6 @@ void LaneStream::tallyFieldTosses(std::uint64_t coins, std::size_t blocks, std::
     case 32: return tallyFieldTossesAvx512<32>(m_lanes, blocks, slots.data());
     default: assert(coins == 64); return tallyFieldTossesAvx512<64>(m_lanes, blocks, slots.data());
     }
-}
-
-bool LaneStream::talliesTosses(std::uint64_t coins, bool listed) const noexcept
-{
-    return m_set == InstructionSet::Avx512 &&
-        (coins > 64 || (!listed && coins > 2 && coins < 64 && !std::has_single_bit(coins)));
 }
 
 std::int64_t LaneStream::tallyTosses(std::uint64_t coins, std::size_t blocks, std::uint64_t& carried,
@@ -506,11 +516,25 @@ std::int64_t LaneStream::tallyTosses(std::uint64_t coins, std::size_t blocks, st
         return tally([slots = heads.data](std::uint64_t count) { ++slots[count]; });
     return tally([&list = heads.data](std::uint64_t count) { *list++ = count; });
 }
+#else
+// Only the AVX-512 path counts in the lanes (talliesTosses, WholeWordCounter).
+void LaneStream::tallyFieldTosses(std::uint64_t, std::size_t, std::span<std::uint64_t>) noexcept
+{
+    std::abort();
+}
+
+std::int64_t LaneStream::tallyTosses(std::uint64_t, std::size_t, std::uint64_t&, std::uint64_t&, HeadCounts&) noexcept
+{
+    std::abort();
+}
+#endif
 
 std::uint64_t LaneStream::countOnes(std::span<const std::uint64_t> words) const noexcept
 {
+#ifdef SIMULATION_X86
     if (m_set == InstructionSet::Avx512)
         return onesAvx512(words.data(), words.size());
+#endif
     return onesScalar(words.data(), words.size());
 }
 
@@ -518,8 +542,10 @@ void LaneStream::fill(std::span<std::uint64_t> words, RunningOnes ones) noexcept
 {
     assert(words.size() % laneCount == 0 && ones.beforeBlock.size() == words.size() / laneCount + 1 &&
            ones.inWord.size() == words.size());
+#ifdef SIMULATION_X86
     if (m_set == InstructionSet::Avx512)
         return generateCountingAvx512(m_lanes, words.data(), words.size() / laneCount, ones);
+#endif
     fill(words);
     countRunningOnes(words, ones);
 }

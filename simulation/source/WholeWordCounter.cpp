@@ -7,7 +7,9 @@
 #include <cassert>
 #include <utility>
 
+#ifdef SIMULATION_X86
 #include "Avx512.h"
+#endif
 
 namespace simulation {
 namespace {
@@ -92,6 +94,7 @@ std::size_t indexesScalar(std::span<const std::uint64_t> words, std::uint32_t* i
 
 // AVX-512 versions for the coin counts whose speed matters most. They cover
 // whole blocks of 16 words and leave the rest to the scalar code.
+#ifdef SIMULATION_X86
 [[SIMULATION_AVX512]] std::size_t indexes16Avx512(std::span<const std::uint64_t> words, std::uint32_t* indexes) noexcept
 {
     const std::size_t whole = words.size() / 16 * 16;
@@ -111,6 +114,7 @@ std::size_t indexesScalar(std::span<const std::uint64_t> words, std::uint32_t* i
             pairIndexes64(_mm512_loadu_si512(words.data() + j), _mm512_loadu_si512(words.data() + j + 8)));
     return whole / 2 + indexesScalar<64>(words.subspan(whole), indexes + whole / 2);
 }
+#endif
 
 } // namespace
 
@@ -127,15 +131,18 @@ WholeWordCounter::WholeWordCounter(std::int32_t coinCount, InstructionSet set)
 {
     assert(handles(coinCount));
     m_straightFromLanes = set == InstructionSet::Avx512;
-    const bool vector = set == InstructionSet::Avx512;
     switch (coinCount) {
     case 2: m_indexes = indexesScalar<2>; break;
     case 4: m_indexes = indexesScalar<4>; break;
     case 8: m_indexes = indexesScalar<8>; break;
-    case 16: m_indexes = vector ? indexes16Avx512 : indexesScalar<16>; break;
+    case 16: m_indexes = indexesScalar<16>; break;
     case 32: m_indexes = indexesScalar<32>; break;
-    default: m_indexes = vector ? indexes64Avx512 : indexesScalar<64>; break;
+    default: m_indexes = indexesScalar<64>; break;
     }
+#ifdef SIMULATION_X86
+    if (set == InstructionSet::Avx512)
+        m_indexes = coinCount == 16 ? indexes16Avx512 : coinCount == 64 ? indexes64Avx512 : m_indexes;
+#endif
     m_table.reset(new (std::nothrow) std::uint32_t[m_entries * m_copies]());
     if (!m_table)
         throw OutOfMemory();

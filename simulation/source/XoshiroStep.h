@@ -1,6 +1,8 @@
 #pragma once
 
+#ifdef SIMULATION_X86
 #include "Avx512.h"
+#endif
 
 #include <bit>
 #include <cstddef>
@@ -47,6 +49,7 @@ template <class StateWords>
     return result;
 }
 
+#ifdef SIMULATION_X86
 // The same step on AVX-512, with three-way exclusive ors where the compiler
 // makes two-way ones: a step's operations are what bound the lanes' speed.
 [[gnu::target("avx512f"), gnu::always_inline]] inline void step(Vector<64>& s0, Vector<64>& s1, Vector<64>& s2,
@@ -65,5 +68,6 @@ template <class StateWords>
     a = nextA;
     b = nextB;
 }
+#endif
 
 } // namespace simulation

@@ -299,5 +299,33 @@ TEST(CoinTossTallyTest, SharesRunsLongerThanAPiece)
     EXPECT_FALSE(tally.sharesRunOf(1'000'000));
 }
 
+// Tallies written down from a run on x86-64: every path, every worker count
+// and every processor the engine is built for (the cross builds run this
+// test under an emulator) must make the same ones from the same seed.
+TEST(FixedSeedTallyTest, IsTheSameOnEveryPathAndProcessor)
+{
+    const std::vector<std::pair<HeadsProbability, Slots>> cases = {
+        {HeadsProbability{1, 2},
+         {2, 25, 184, 813, 2774, 6605, 12277, 17230, 19722, 17759, 12260, 6561, 2713, 863, 182, 30, 0}},
+        {HeadsProbability{3, 10},
+         {323, 2272, 7216, 14770, 20463, 20961, 16548, 10063, 4846, 1865, 538, 107, 26, 1, 1, 0, 0}},
+    };
+    for (const InstructionSet set : {InstructionSet::Scalar, InstructionSet::Avx2, InstructionSet::Avx512}) {
+        if (!isSupported(set))
+            continue;
+        for (const std::int32_t workers : {1, 2}) {
+            for (const auto& [p, expected] : cases) {
+                SCOPED_TRACE(std::string(name(set)) + ", " + std::to_string(workers) +
+                             " workers, p = " + std::to_string(p.numerator) + "/" + std::to_string(p.denominator));
+                CoinTossTally tally(set);
+                tally.setSharing({workers, 0});
+                tally.start(16, 2026, p);
+                EXPECT_EQ(tally.tossRepeatedly(100'000, ignoreProgress), 100'000);
+                EXPECT_EQ(slotsOf(tally), expected);
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace simulation

@@ -36,11 +36,17 @@ inline ProcessorFlags flagsIn(std::istream& cpuinfo)
     throw std::runtime_error("no flags line in /proc/cpuinfo");
 }
 
+// Off x86-64 the vector paths are not built, whatever /proc/cpuinfo says (an
+// emulator shows the host's), so the processor has none of their instructions.
 inline const ProcessorFlags& processorFlags()
 {
     static const ProcessorFlags flags = [] {
+#if defined(__x86_64__)
         std::ifstream cpuinfo("/proc/cpuinfo");
         return flagsIn(cpuinfo);
+#else
+        return ProcessorFlags{};
+#endif
     }();
     return flags;
 }
