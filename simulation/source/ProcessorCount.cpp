@@ -1,12 +1,14 @@
 #include "simulation/ProcessorCount.h"
 
+#include "machine/ControlGroups.h"
+
+#ifdef __linux__
 #include <sched.h>
+#endif
 
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
-#include <fstream>
-#include <string>
+#include <thread>
 
 namespace simulation {
 namespace {
@@ -22,69 +24,19 @@ std::optional<std::int64_t> positiveNumber(std::string_view text) noexcept
     return value;
 }
 
-std::string firstLine(const fs::path& file)
+// The processors the scheduler may give this process: its affinity mask on
+// Linux, every processor elsewhere.
+std::int32_t schedulableProcessors() noexcept
 {
-    std::ifstream text(file);
-    std::string line;
-    std::getline(text, line);
-    return line;
-}
-
-// The group of this process in the hierarchy whose /proc/self/cgroup line
-// has these controllers ("" for cgroup v2).
-std::optional<fs::path> groupOf(std::string_view controllers)
-{
-    std::ifstream lines("/proc/self/cgroup");
-    std::string line;
-    while (std::getline(lines, line)) {
-        const auto first = line.find(':');
-        const auto second = first == std::string::npos ? first : line.find(':', first + 1);
-        if (second != std::string::npos && line.substr(first + 1, second - first - 1) == controllers)
-            return fs::path(line.substr(second + 1)).relative_path();
-    }
-    return std::nullopt;
-}
-
-// The least quota of the group and its ancestors, up to the mount point.
-template <class QuotaOf>
-std::optional<std::int32_t> leastQuota(const fs::path& mount, const fs::path& group, QuotaOf quotaOf)
-{
-    std::optional<std::int32_t> least;
-    fs::path level = mount;
-    const auto take = [&] {
-        if (const auto processors = quotaOf(level))
-            least = std::min(least.value_or(*processors), *processors);
-    };
-    take();
-    for (const fs::path& step : group) {
-        level /= step;
-        take();
-    }
-    return least;
-}
-
-std::optional<std::int32_t> quotaProcessors()
-{
-    std::optional<std::int32_t> least;
-    const auto keep = [&](std::optional<std::int32_t> processors) {
-        if (processors)
-            least = std::min(least.value_or(*processors), *processors);
-    };
-    if (const auto group = groupOf(""))
-        keep(leastQuota("/sys/fs/cgroup", *group, [](const fs::path& level) {
-            const std::string cpuMax = firstLine(level / "cpu.max");
-            const auto space = cpuMax.find(' ');
-            return space == std::string::npos ? std::nullopt
-                                              : processorsOfQuota(std::string_view(cpuMax).substr(0, space),
-                                                                  std::string_view(cpuMax).substr(space + 1));
-        }));
-    for (const char* controllers : {"cpu", "cpu,cpuacct", "cpuacct,cpu"}) {
-        if (const auto group = groupOf(controllers))
-            keep(leastQuota(fs::path("/sys/fs/cgroup") / controllers, *group, [](const fs::path& level) {
-                return processorsOfQuota(firstLine(level / "cpu.cfs_quota_us"), firstLine(level / "cpu.cfs_period_us"));
-            }));
-    }
-    return least;
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return 1;
+#else
+    return static_cast<std::int32_t>(std::max(1U, std::thread::hardware_concurrency()));
+#endif
 }
 
 } // namespace
@@ -98,15 +50,31 @@ std::optional<std::int32_t> processorsOfQuota(std::string_view quota, std::strin
     return static_cast<std::int32_t>(std::clamp<std::int64_t>((*microseconds + *every - 1) / *every, 1, INT32_MAX));
 }
 
+std::optional<std::int32_t> groupProcessorLimit(const fs::path& root)
+{
+    std::optional<std::int32_t> least;
+    const auto keep = [&](std::optional<std::int32_t> processors) {
+        if (processors)
+            least = std::min(least.value_or(*processors), *processors);
+    };
+    for (const fs::path& folder : machine::controlGroupFolders(root, {true, ""})) {
+        const std::string cpuMax = machine::firstLineOf(folder / "cpu.max").value_or("");
+        const auto space = cpuMax.find(' ');
+        if (space != std::string::npos)
+            keep(processorsOfQuota(std::string_view(cpuMax).substr(0, space),
+                                   std::string_view(cpuMax).substr(space + 1)));
+    }
+    for (const fs::path& folder : machine::controlGroupFolders(root, {false, "cpu"}))
+        keep(processorsOfQuota(machine::firstLineOf(folder / "cpu.cfs_quota_us").value_or(""),
+                               machine::firstLineOf(folder / "cpu.cfs_period_us").value_or("")));
+    return least;
+}
+
 std::int32_t availableProcessors() noexcept
 {
-    std::int32_t processors = 1;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        processors = std::max(1, CPU_COUNT(&set));
+    std::int32_t processors = schedulableProcessors();
     try {
-        if (const auto quota = quotaProcessors())
+        if (const auto quota = groupProcessorLimit("/"))
             processors = std::min(processors, *quota);
     } catch (...) {
         // Unreadable control-group files set no limit.

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#ifdef __linux__
 #include <sys/resource.h>
+#endif
 
 #include <climits>
 #include <fstream>
@@ -152,6 +154,8 @@ TEST(CoinTossTallyTest, RefusedStartChangesNothing)
     EXPECT_EQ(slotsOf(tally), slotsOf(twin));
 }
 
+// Resident sizes are read from Linux's /proc.
+#ifdef __linux__
 std::uint64_t residentBytes()
 {
     std::ifstream statm("/proc/self/statm");
@@ -192,6 +196,7 @@ TEST(CoinTossTallyTest, LargestCoinCountTossesWithoutTouchingItsSlots)
     ASSERT_EQ(counted.end - counted.first, 1U);
     EXPECT_EQ(tally.Tally()[counted.first], 1U);
 }
+#endif
 
 // Outside the counted slots every slot is 0; with many coins the range is
 // just wide enough for the tosses, on the calling thread or split among workers.
@@ -223,6 +228,7 @@ TEST(CoinTossTallyTest, CountedSlotsHoldEveryToss)
     }
 }
 
+#ifdef __linux__
 // In a child process whose address space is held to its present size plus a
 // little, the 4 GiB of slots cannot be had. Returns 0 when the start was
 // refused with the program's message and changed nothing.
@@ -254,6 +260,7 @@ TEST(CoinTossTallyDeathTest, StartWithoutMemoryIsRefusedAndChangesNothing)
 {
     EXPECT_EXIT(std::exit(startWithoutMemory()), ::testing::ExitedWithCode(0), "");
 }
+#endif
 
 TEST(CoinTossTallyTest, RunReportsProgressAndAlwaysTheLastToss)
 {

@@ -2,6 +2,10 @@
 
 #include "simulation/InstructionSet.h"
 
+#if defined(__x86_64__) && !defined(__linux__)
+#include <cpuid.h>
+#endif
+
 #include <fstream>
 #include <functional>
 #include <istream>
@@ -36,14 +40,47 @@ inline ProcessorFlags flagsIn(std::istream& cpuinfo)
     throw std::runtime_error("no flags line in /proc/cpuinfo");
 }
 
+#if defined(__x86_64__) && !defined(__linux__)
+// Without /proc/cpuinfo: the processor's own answer (CPUID) for the
+// instructions the vector paths use, each usable only where the system saves
+// its registers (XGETBV), as the kernel's list has it too.
+inline ProcessorFlags flagsFromCpuid()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE))
+        return {};
+    unsigned low = 0, high = 0;
+    asm("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d))
+        return {};
+    ProcessorFlags flags;
+    const auto add = [&](bool has, const char* name) {
+        if (has)
+            flags.insert(name);
+    };
+    const bool avxRegisters = (low & 0x6) == 0x6;
+    const bool avx512Registers = (low & 0xe6) == 0xe6;
+    add(avxRegisters && (b & bit_AVX2), "avx2");
+    add(avx512Registers && (b & bit_AVX512F), "avx512f");
+    add(avx512Registers && (b & bit_AVX512DQ), "avx512dq");
+    add(avx512Registers && (b & bit_AVX512BW), "avx512bw");
+    add(avx512Registers && (b & bit_AVX512VL), "avx512vl");
+    add(avx512Registers && (c & bit_AVX512BITALG), "avx512_bitalg");
+    add(avx512Registers && (c & bit_AVX512VPOPCNTDQ), "avx512_vpopcntdq");
+    return flags;
+}
+#endif
+
 // Off x86-64 the vector paths are not built, whatever /proc/cpuinfo says (an
 // emulator shows the host's), so the processor has none of their instructions.
 inline const ProcessorFlags& processorFlags()
 {
     static const ProcessorFlags flags = [] {
-#if defined(__x86_64__)
+#if defined(__x86_64__) && defined(__linux__)
         std::ifstream cpuinfo("/proc/cpuinfo");
         return flagsIn(cpuinfo);
+#elif defined(__x86_64__)
+        return flagsFromCpuid();
 #else
         return ProcessorFlags{};
 #endif

@@ -191,10 +191,14 @@ public:
 private:
     static void set(const std::optional<std::string>& value)
     {
+#ifdef _WIN32
+        _putenv_s(seedVariable, value ? value->c_str() : ""); // an empty value removes it
+#else
         if (value)
             setenv(seedVariable, value->c_str(), 1);
         else
             unsetenv(seedVariable);
+#endif
     }
 
     std::optional<std::string> m_old;
@@ -216,7 +220,11 @@ TEST(RandomnessSeedTest, ReplaysTheSeedThatRandomnessSeedNames)
 
 TEST(RandomnessSeedTest, RefusesASeedItCannotReplay)
 {
-    for (const char* text : {"", "abc", "-1", "12x", " 7", "18446744073709551616"}) {
+    std::vector<const char*> texts{"abc", "-1", "12x", " 7", "18446744073709551616"};
+#ifndef _WIN32
+    texts.push_back(""); // Windows keeps no empty variables: setting one to "" removes it
+#endif
+    for (const char* text : texts) {
         const SeedVariable variable(text);
         EXPECT_THROW((void)randomnessSeed(), std::invalid_argument) << "'" << text << "'";
     }
