@@ -10,11 +10,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QCoreApplication>
+
 #include <cerrno>
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
+#include <sched.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 using platform::ErrorReport;
 using platform::saveFile;
@@ -72,16 +77,52 @@ QString reasonOf(int error)
     return QString::fromLocal8Bit(std::generic_category().message(error));
 }
 
+// Why this process is not root over its own mounts, if it is not.
+QString& mountNamespaceRefusal()
+{
+    static QString refusal;
+    return refusal;
+}
+
+bool writeProcFile(const char* file, const std::string& text)
+{
+    std::ofstream out(file);
+    return static_cast<bool>(out << text << std::flush);
+}
+
+// Mounting takes root. Without it the test enters a user and a mount
+// namespace of its own, where it is root over mounts that no other process
+// sees. unshare refuses a process with threads: this runs before Qt starts.
+void enterOwnMountNamespace()
+{
+    const uid_t user = geteuid();
+    const gid_t group = getegid();
+    if (user == 0)
+        return;
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+        mountNamespaceRefusal() =
+            QStringLiteral("the kernel refused a user and mount namespace (%1)").arg(reasonOf(errno));
+        return;
+    }
+    if (!writeProcFile("/proc/self/setgroups", "deny") ||
+        !writeProcFile("/proc/self/uid_map", "0 " + std::to_string(user) + " 1") ||
+        !writeProcFile("/proc/self/gid_map", "0 " + std::to_string(group) + " 1"))
+        mountNamespaceRefusal() = QStringLiteral("the kernel refused to map this user to root in its namespace");
+}
+
 // A small tmpfs mounted on a fresh folder for one test, where the test may
-// mount one (as root); unmounted at the end.
+// mount one; unmounted at the end.
 class ScratchFileSystem {
 public:
     explicit ScratchFileSystem(const char* options)
     {
-        if (::mount("tmpfs", QFile::encodeName(path()).constData(), "tmpfs", 0, options) == 0)
+        if (::mount("tmpfs", QFile::encodeName(path()).constData(), "tmpfs", 0, options) == 0) {
             m_mounted = true;
-        else
-            m_refusal = QStringLiteral("mounting a tmpfs was refused (%1); it takes root").arg(reasonOf(errno));
+        } else {
+            m_refusal = QStringLiteral("mounting a tmpfs was refused (%1)").arg(reasonOf(errno));
+            if (!mountNamespaceRefusal().isEmpty())
+                m_refusal += QStringLiteral("; ") + mountNamespaceRefusal();
+        }
     }
     ScratchFileSystem(const ScratchFileSystem&) = delete;
     ScratchFileSystem& operator=(const ScratchFileSystem&) = delete;
@@ -238,5 +279,11 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(SavedFileTest)
+int main(int argc, char** argv)
+{
+    enterOwnMountNamespace();
+    QCoreApplication application(argc, argv);
+    SavedFileTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "SavedFileTest.moc"
