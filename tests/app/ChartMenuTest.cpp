@@ -31,6 +31,7 @@
 #include <QToolTip>
 
 #include <numeric>
+#include <stdexcept>
 #include <vector>
 
 using platform::ErrorReport;
@@ -179,13 +180,15 @@ private:
 
     // Gives the chart the focus, as a click on it does, and presses the keys.
     // A long table is made on another thread: waits for its end.
-    void waitForTable() const { QVERIFY(heldWorkEnded(*m_form)); }
+    [[nodiscard]] bool tableMade() const { return heldWorkEnded(*m_form); }
 
     void pressOnChart(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         if (!m_form->isActiveWindow()) { // a dialog closed a moment ago may still hold the activation
             m_form->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+            // Thrown, so that the test stops here: Qt Test fails a test that throws.
+            if (!QTest::qWaitForWindowActive(m_form.get()))
+                throw std::runtime_error("the window could not be made active for the chart's keys");
         }
         chart().setFocus();
         QTest::keyClick(&chart(), key, modifiers);
@@ -570,7 +573,7 @@ private slots:
         QVERIFY(!m_form->findChildren<platform::HeldWork*>().isEmpty());
         window().click("Button1"); // waits for the copy
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
-        waitForTable();
+        QVERIFY(tableMade());
         const QString copied = QApplication::clipboard()->text();
         QCOMPARE(copied.count(u'\n'), 200'002);
         QVERIFY(copied.startsWith(QStringLiteral("正面數\t次數\t比例\t理論機率\t期望次數\n0\t0\t0\t")));
@@ -596,7 +599,7 @@ private slots:
         QApplication::clipboard()->setText(QStringLiteral("before"));
         pressEscSoon();
         pressOnChart(Qt::Key_C, Qt::ControlModifier);
-        waitForTable();
+        QVERIFY(tableMade());
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
 
         QTemporaryDir folder;
@@ -608,7 +611,7 @@ private slots:
                                   return true;
                               }),
                  "the file dialog was not answered");
-        waitForTable();
+        QVERIFY(tableMade());
         QVERIFY(QDir(folder.path()).isEmpty());
     }
 

@@ -52,15 +52,16 @@ const QString unifiedMountinfo =
 const QString unifiedCgroup = QStringLiteral("0::/user.slice/app.scope\n");
 const QString unifiedGroup = QStringLiteral("sys/fs/cgroup/user.slice/app.scope/");
 
-void writeTree(const QString& root, const Files& files)
+[[nodiscard]] bool writeTree(const QString& root, const Files& files)
 {
     for (auto file = files.begin(); file != files.end(); ++file) {
         const QString path = root + u'/' + file.key();
-        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        QVERIFY(out.write(file.value().toUtf8()) == file.value().toUtf8().size());
+        if (!QDir().mkpath(QFileInfo(path).path()) || !out.open(QIODevice::WriteOnly) ||
+            out.write(file.value().toUtf8()) != file.value().toUtf8().size())
+            return false;
     }
+    return true;
 }
 
 } // namespace
@@ -158,7 +159,7 @@ private slots:
         QFETCH(quint64, room);
         QTemporaryDir root;
         QVERIFY(root.isValid());
-        writeTree(root.path(), files);
+        QVERIFY(writeTree(root.path(), files));
         QCOMPARE(platform::systemMemoryRoom(root.path().toStdString()), room);
     }
 

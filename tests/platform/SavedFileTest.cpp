@@ -45,11 +45,10 @@ Contents contentsOf(const QString& folder)
     return contents;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
+[[nodiscard]] bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // Saves `bytes` in pieces of `piece` bytes; the message of the refusal, or
@@ -165,7 +164,7 @@ private slots:
         QFETCH(QString, name);
         QTemporaryDir folder;
         const QString path = folder.filePath(name);
-        writeFile(path, "old content, longer than the new");
+        QVERIFY(writeFile(path, "old content, longer than the new"));
         const QByteArray content = QByteArray("new\r\n") + QByteArray(100'000, 'x');
         QCOMPARE(saveRefusal(path, content, 3000), QString());
         QCOMPARE(contentsOf(folder.path()), (Contents{{path, content}}));
@@ -189,7 +188,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, error);
         QTemporaryDir folder;
-        writeFile(folder.filePath(QStringLiteral("old.csv")), "old");
+        QVERIFY(writeFile(folder.filePath(QStringLiteral("old.csv")), "old"));
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("folder")));
         const Contents before = contentsOf(folder.path());
         const QString path = folder.filePath(name);
@@ -208,7 +207,7 @@ private slots:
     {
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("chart.png"));
-        writeFile(path, "old");
+        QVERIFY(writeFile(path, "old"));
         const Contents before = contentsOf(folder.path());
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, saveFile(path, [](QIODevice& device) {
                                      device.write("half");
@@ -230,7 +229,7 @@ private slots:
         const ScratchFileSystem fileSystem("size=1m");
         if (!fileSystem.mounted())
             QSKIP(qPrintable(fileSystem.refusal()));
-        writeFile(fileSystem.path() + QStringLiteral("/old.csv"), "old");
+        QVERIFY(writeFile(fileSystem.path() + QStringLiteral("/old.csv"), "old"));
         QVERIFY(fileSystem.makeReadOnly());
         const Contents before = contentsOf(fileSystem.path());
         const QString path = fileSystem.path() + u'/' + name;
@@ -257,7 +256,7 @@ private slots:
         if (!fileSystem.mounted())
             QSKIP(qPrintable(fileSystem.refusal()));
         const QString path = fileSystem.path() + QStringLiteral("/counts.csv");
-        writeFile(path, "old");
+        QVERIFY(writeFile(path, "old"));
         const Contents before = contentsOf(fileSystem.path());
         const QByteArray tooLarge(200'000, 'x');
         QString refusal;
