@@ -1,20 +1,21 @@
-// Tosses per second for a few coin counts: our engine on one core and on
-// every core, with fair coins and with heads at 3/10, the textbook loop and
-// the ceiling (the engine's own generator
-// alone, on its fastest path, making and consuming CoinCount bits per toss)
-// on one core and on every core; and for more coin counts, the engine and
-// the ceiling on one core.
+// Tosses per second over a sweep of coin counts: our engine and the ceiling
+// (the engine's own generator alone, on its fastest path, making and
+// consuming CoinCount bits per toss) on one core and on every core, each
+// engine run labelled with the path its tosses take; and for a few coin
+// counts, the engine with heads at 3/10 and the textbook loop.
 // scripts/bench runs this beside numpy and prints the ratios.
 #include "simulation/CoinTossTally.h"
 #include "simulation/FreshSeed.h"
 #include "simulation/LaneStream.h"
 #include "simulation/ProcessorCount.h"
+#include "simulation/TossPath.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -44,6 +45,7 @@ void runEngine(benchmark::State& state, std::int32_t workers, simulation::HeadsP
     benchmark::DoNotOptimize(tally.Tally().data());
     state.SetItemsProcessed(state.iterations() * tosses);
     state.counters["cores"] = workers;
+    state.SetLabel(std::string(name(tossPath(coins, p.isFair(), simulation::fastestInstructionSet()))));
 }
 
 void engine(benchmark::State& state)
@@ -115,10 +117,14 @@ void ceiling_all_cores(benchmark::State& state)
     ceiling(state);
 }
 
-// The peers' coin counts; the engines and the ceiling add two large ones,
-// where the textbook loop would take minutes.
+// The peers' coin counts, where the textbook loop takes seconds.
 constexpr std::array coinCounts{1, 16, 64, 1000};
-constexpr std::array largeCoinCounts{100'000, 10'000'000};
+
+// Every way the engine counts, at the counts a class picks and at the edges
+// of each way: words split in 2 to 64 fields, tosses cut out of 16-, 32- and
+// 64-bit lanes, tosses that end several times a block, and long ones.
+constexpr std::array sweptCoinCounts{1,  2,  3,   5,   7,   12,  16,  17,  31,    33,    50,      63,
+                                     64, 65, 100, 127, 200, 255, 300, 511, 1'000, 4'097, 100'003, 10'000'000};
 
 void forEachCoinCount(benchmark::internal::Benchmark* benchmark)
 {
@@ -126,36 +132,22 @@ void forEachCoinCount(benchmark::internal::Benchmark* benchmark)
         benchmark->Arg(coins);
 }
 
-void forEveryCoinCount(benchmark::internal::Benchmark* benchmark)
+void forEverySweptCoinCount(benchmark::internal::Benchmark* benchmark)
 {
-    forEachCoinCount(benchmark);
-    for (const int coins : largeCoinCounts)
-        benchmark->Arg(coins);
-}
-
-// One core beside the ceiling also for coin counts between those, one or
-// two for each way the engine counts: whole words (2, 32), tosses cut out of
-// 16-, 32- and 64-bit lanes (3, 7, 15; 17; 33, 63), and tosses longer than a
-// word that end several times a block (65, 100, 511).
-constexpr std::array otherCoinCounts{2, 3, 7, 15, 17, 32, 33, 63, 65, 100, 511};
-
-void forEveryCoinCountAndBetween(benchmark::internal::Benchmark* benchmark)
-{
-    forEveryCoinCount(benchmark);
-    for (const int coins : otherCoinCounts)
+    for (const int coins : sweptCoinCounts)
         benchmark->Arg(coins);
 }
 
 // Every rate is in wall-clock time, so that all cores compare with one core
 // as a user waiting for a run would.
-BENCHMARK(engine)->Apply(forEveryCoinCountAndBetween)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(engine_all_cores)->Apply(forEveryCoinCount)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(engine)->Apply(forEverySweptCoinCount)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(engine_all_cores)->Apply(forEverySweptCoinCount)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(engine_p03)->Apply(forEachCoinCount)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(engine_p03_all_cores)->Apply(forEachCoinCount)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(textbook)->Apply(forEachCoinCount)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ceiling)->Apply(forEveryCoinCountAndBetween)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ceiling)->Apply(forEverySweptCoinCount)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ceiling_all_cores)
-    ->Apply(forEveryCoinCount)
+    ->Apply(forEverySweptCoinCount)
     ->Unit(benchmark::kMillisecond)
     ->Threads(simulation::availableProcessors())
     ->UseRealTime();

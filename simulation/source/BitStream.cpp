@@ -1,4 +1,5 @@
 #include "simulation/BitStream.h"
+#include "simulation/TossPath.h"
 
 #include <algorithm>
 #include <bit>
@@ -121,7 +122,9 @@ void BitStream::drawTosses(std::uint64_t coins, std::int64_t tosses, LaneStream:
     constexpr std::uint64_t bufferBits = 64 * bufferWords;
     std::uint64_t carried = 0;    // heads of the current toss in earlier buffers
     std::uint64_t needed = coins; // bits of the current toss still to read
-    const bool lanesCount = fair() && m_lanes.talliesTosses(coins, heads.listed);
+    // The lanes list the heads of long tosses only.
+    const TossPath path = tossPath(static_cast<std::int32_t>(coins), fair(), instructionSet());
+    const bool lanesCount = path == TossPath::EndsInTheLanes || (path == TossPath::CutsInTheLanes && !heads.listed);
     while (tosses > 0) {
         if (m_next == bufferWords && lanesCount) {
             // Whole blocks straight from the lanes, counted as they are made;

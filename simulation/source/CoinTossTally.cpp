@@ -42,7 +42,7 @@ void CoinTossTally::SlotRange::take(std::size_t slot) noexcept
 }
 
 CoinTossTally::CoinTossTally(InstructionSet set)
-    : m_counter(0, set)
+    : m_counter(0, TossPath::NoCoins, set)
     , m_stream(freshSeed(), set)
     , m_sharing{availableProcessors(), 0}
 {
@@ -64,7 +64,8 @@ void CoinTossTally::start(std::int32_t coinCount, std::uint64_t seed, HeadsProba
     if (coinCount < 0 || coinCount > maxCoinCount)
         throw std::out_of_range("Range check error");
     ZeroedCounters slots(static_cast<std::size_t>(coinCount) + 1);
-    TossCounter counter(coinCount, m_stream.instructionSet());
+    TossCounter counter(coinCount, tossPath(coinCount, p.isFair(), m_stream.instructionSet()),
+                        m_stream.instructionSet());
 
     m_slots = std::move(slots);
     m_coinCount = coinCount;

@@ -481,12 +481,6 @@ void LaneStream::fill(std::span<std::uint64_t> words) noexcept
     }
 }
 
-bool LaneStream::talliesTosses(std::uint64_t coins, bool listed) const noexcept
-{
-    return m_set == InstructionSet::Avx512 &&
-        (coins > 64 || (!listed && coins > 2 && coins < 64 && !std::has_single_bit(coins)));
-}
-
 #ifdef SIMULATION_X86
 void LaneStream::tallyFieldTosses(std::uint64_t coins, std::size_t blocks, std::span<std::uint64_t> slots) noexcept
 {
@@ -504,7 +498,8 @@ void LaneStream::tallyFieldTosses(std::uint64_t coins, std::size_t blocks, std::
 std::int64_t LaneStream::tallyTosses(std::uint64_t coins, std::size_t blocks, std::uint64_t& carried,
                                      std::uint64_t& needed, HeadCounts& heads) noexcept
 {
-    assert(talliesTosses(coins, heads.listed) && needed >= 1 && needed <= coins);
+    assert(m_set == InstructionSet::Avx512 && coins > 2 && !(heads.listed && coins < 64) && needed >= 1 &&
+           needed <= coins);
     if (coins < 64)
         return tallyShortTosses(coins, blocks, carried, needed, heads.data);
     const auto tally = [&](auto record) {
@@ -517,7 +512,7 @@ std::int64_t LaneStream::tallyTosses(std::uint64_t coins, std::size_t blocks, st
     return tally([&list = heads.data](std::uint64_t count) { *list++ = count; });
 }
 #else
-// Only the AVX-512 path counts in the lanes (talliesTosses, WholeWordCounter).
+// Only the AVX-512 code counts in the lanes (tossPath).
 void LaneStream::tallyFieldTosses(std::uint64_t, std::size_t, std::span<std::uint64_t>) noexcept
 {
     std::abort();

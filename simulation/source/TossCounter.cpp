@@ -1,5 +1,7 @@
 #include "simulation/TossCounter.h"
 
+#include <algorithm>
+
 namespace simulation {
 namespace {
 
@@ -9,19 +11,24 @@ constexpr std::int64_t leastWordsForTable = 1 << 14;
 
 } // namespace
 
-TossCounter::TossCounter(std::int32_t coinCount, InstructionSet set)
+TossCounter::TossCounter(std::int32_t coinCount, TossPath path, InstructionSet set)
     : m_coinCount(coinCount)
+    , m_path(path)
 {
-    if (WholeWordCounter::handles(coinCount))
+    if (path == TossPath::WordTable)
         m_wordCounter.emplace(coinCount, set);
 }
 
 void TossCounter::toss(BitStream& stream, std::int64_t count, std::span<std::uint64_t> slots) noexcept
 {
-    if (m_wordCounter && count / m_wordCounter->tossesPerWord() >= leastWordsForTable)
-        tossWordByWord(stream, count, slots);
-    else
-        tossOneByOne(stream, count, slots);
+    switch (m_path) {
+    case TossPath::FieldsInTheLanes: return tossFieldsInTheLanes(stream, count, slots);
+    case TossPath::WordTable:
+        if (count / m_wordCounter->tossesPerWord() >= leastWordsForTable)
+            return tossWordByWord(stream, count, slots);
+        return tossOneByOne(stream, count, slots);
+    default: return tossOneByOne(stream, count, slots);
+    }
 }
 
 void TossCounter::flush(std::span<std::uint64_t> slots) noexcept
@@ -46,6 +53,28 @@ void TossCounter::tossOneByOne(BitStream& stream, std::int64_t count, std::span<
     }
 }
 
+// Whole blocks straight from the lanes, never stored; the tosses left in the
+// stream's buffer, and a last part block, one by one. The coin count divides
+// a word, so the buffer ends where a toss does.
+void TossCounter::tossFieldsInTheLanes(BitStream& stream, std::int64_t count,
+                                       std::span<std::uint64_t> slots) const noexcept
+{
+    const auto coins = static_cast<std::uint64_t>(m_coinCount);
+    const auto perBlock = static_cast<std::int64_t>(64 * LaneStream::laneCount / coins);
+    while (count > 0) {
+        if (stream.bufferUsedUp() && count >= perBlock) {
+            const std::int64_t blocks = count / perBlock;
+            stream.tallyFieldTosses(coins, static_cast<std::size_t>(blocks), slots);
+            count -= blocks * perBlock;
+        } else {
+            const auto inBuffer = static_cast<std::int64_t>(stream.bitsLeftInBuffer() / coins);
+            const std::int64_t tosses = inBuffer > 0 ? std::min(count, inBuffer) : count;
+            tossOneByOne(stream, tosses, slots);
+            count -= tosses;
+        }
+    }
+}
+
 void TossCounter::tossWordByWord(BitStream& stream, std::int64_t count, std::span<std::uint64_t> slots) noexcept
 {
     m_heldBack = true;
@@ -55,9 +84,6 @@ void TossCounter::tossWordByWord(BitStream& stream, std::int64_t count, std::spa
         --count;
     }
     for (std::int64_t words = count / perWord; words > 0;) {
-        words -= static_cast<std::int64_t>(m_wordCounter->countStraightFrom(stream, static_cast<std::size_t>(words)));
-        if (words == 0)
-            break;
         const auto taken = stream.takeWords(static_cast<std::size_t>(words));
         m_wordCounter->count(taken);
         words -= static_cast<std::int64_t>(taken.size());

@@ -134,7 +134,7 @@ private:
 struct Worker {
     Worker(const BitStream& runStream, std::int32_t coins)
         : stream(runStream)
-        , counter(coins, runStream.instructionSet())
+        , counter(coins, tossPath(coins, runStream.fair(), runStream.instructionSet()), runStream.instructionSet())
         , slots(static_cast<std::size_t>(coins) + 1)
     {
     }

@@ -118,19 +118,13 @@ std::size_t indexesScalar(std::span<const std::uint64_t> words, std::uint32_t* i
 
 } // namespace
 
-bool WholeWordCounter::handles(std::int32_t coinCount) noexcept
-{
-    return coinCount >= 2 && coinCount <= 64 && std::has_single_bit(static_cast<std::uint32_t>(coinCount));
-}
-
-WholeWordCounter::WholeWordCounter(std::int32_t coinCount, InstructionSet set)
+WholeWordCounter::WholeWordCounter(std::int32_t coinCount, [[maybe_unused]] InstructionSet set)
     : m_coinCount(coinCount)
     , m_tossesPerIndex(tossesPerIndex(static_cast<std::size_t>(coinCount)))
     , m_entries(tableEntries(static_cast<std::size_t>(coinCount)))
     , m_copies(tableCopies(static_cast<std::size_t>(coinCount)))
 {
-    assert(handles(coinCount));
-    m_straightFromLanes = set == InstructionSet::Avx512;
+    assert(coinCount >= 2 && coinCount <= 64 && std::has_single_bit(static_cast<std::uint32_t>(coinCount)));
     switch (coinCount) {
     case 2: m_indexes = indexesScalar<2>; break;
     case 4: m_indexes = indexesScalar<4>; break;
@@ -188,22 +182,10 @@ void WholeWordCounter::count(std::span<const std::uint64_t> words) noexcept
     }
 }
 
-std::size_t WholeWordCounter::countStraightFrom(BitStream& stream, std::size_t words) noexcept
-{
-    constexpr std::size_t blockWords = LaneStream::laneCount;
-    if (!m_straightFromLanes || !stream.fair() || !stream.bufferUsedUp() || words < blockWords)
-        return 0;
-    const std::size_t blocks = words / blockWords;
-    stream.tallyFieldTosses(static_cast<std::uint64_t>(m_coinCount), blocks, m_countedStraight);
-    return blocks * blockWords;
-}
-
 void WholeWordCounter::foldInto(std::span<std::uint64_t> slots) noexcept
 {
     for (const std::uint64_t word : std::span(m_waiting).first(std::exchange(m_waitingCount, 0)))
         ++slots[static_cast<std::size_t>(std::popcount(word))];
-    for (std::size_t heads = 0; heads < slots.size() && heads < m_countedStraight.size(); ++heads)
-        slots[heads] += std::exchange(m_countedStraight[heads], 0);
     if (!std::exchange(m_tableUsed, false))
         return;
     // The head counts of an entry's tosses are its index's digits in base

@@ -48,6 +48,7 @@ public:
     // Whether every buffered word has been read: only then may whole blocks
     // be taken straight from the lanes, and the stream stays in order.
     [[nodiscard]] bool bufferUsedUp() const noexcept { return m_next == bufferWords; }
+    [[nodiscard]] std::uint64_t bitsLeftInBuffer() const noexcept { return 64 * (bufferWords - m_next) - m_bit; }
     // Whether the bits are fair coins: only those the lanes may count themselves.
     [[nodiscard]] bool fair() const noexcept { return !m_biased; }
     // With the buffer used up: LaneStream's tallies on the next blocks.

@@ -42,12 +42,9 @@ public:
         bool listed = false;
     };
 
-    // Whether tallyTosses takes tosses of `coins` coins, listed or counted:
-    // on AVX-512, more than 64 coins, and counted in slots, 3 to 63 coins
-    // other than powers of two.
-    [[nodiscard]] bool talliesTosses(std::uint64_t coins, bool listed) const noexcept;
-
-    // Tosses of the coin counts talliesTosses takes, counted as they are
+    // AVX-512 only: tosses of more than 64 coins (TossPath::EndsInTheLanes),
+    // listed or counted, and of 3 to 63 coins other than powers of two
+    // (TossPath::CutsInTheLanes), counted only, counted as they are
     // generated: more than 64 coins with the words never stored, fewer
     // coins from 16 KB of words at a time. Makes the next `blocks` blocks;
     // `carried` and `needed` are the heads drawn so far and the bits still to

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "simulation/BitStream.h"
 #include "simulation/InstructionSet.h"
 
 #include <array>
@@ -18,8 +17,6 @@ namespace simulation {
 // end of a run.
 class WholeWordCounter {
 public:
-    [[nodiscard]] static bool handles(std::int32_t coinCount) noexcept;
-
     // Throws OutOfMemory when the table cannot be allocated.
     WholeWordCounter(std::int32_t coinCount, InstructionSet set);
 
@@ -27,11 +24,6 @@ public:
 
     // Records the tosses of the words. At most 2^32 - 1 tosses between folds.
     void count(std::span<const std::uint64_t> words) noexcept;
-
-    // On AVX-512, with the stream's buffer used up: records
-    // the tosses of whole blocks taken straight from the lanes, the fastest
-    // way. Returns the words taken, up to `words`, maybe none.
-    std::size_t countStraightFrom(BitStream& stream, std::size_t words) noexcept;
 
     // Adds the recorded tosses to slots (slot k: tosses with k heads) and
     // clears them.
@@ -46,11 +38,8 @@ private:
     std::size_t m_entries; // in one copy of the table
     std::size_t m_copies;
     MakeIndexes m_indexes;
-    bool m_straightFromLanes; // countStraightFrom may take words
     std::unique_ptr<std::uint32_t[]> m_table;
     bool m_tableUsed = false; // since the last fold: else the fold need not walk it
-    // The tosses countStraightFrom took, by heads.
-    std::array<std::uint64_t, 65> m_countedStraight{};
     // Words short of a whole index (64 coins: two words an index).
     std::array<std::uint64_t, 2> m_waiting{};
     std::size_t m_waitingCount = 0;
