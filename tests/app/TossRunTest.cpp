@@ -46,13 +46,14 @@ private slots:
         QTest::addColumn<int>("workers");
         QTest::addColumn<int>("tosses");
         QTest::addColumn<bool>("askedAhead"); // each frame asks for the next a millisecond on, as the window does
-        // Small pieces, so that the shared runs are cut many times over.
-        QTest::newRow("16 coins on one thread") << 16 << 1 << (1 << 23) << false;
-        QTest::newRow("16 coins, whole tosses on two workers") << 16 << 2 << (1 << 23) << false;
+        // Small pieces, so that the shared runs are cut many times over, and
+        // runs long enough for several frames in an optimised build too.
+        QTest::newRow("16 coins on one thread") << 16 << 1 << (1 << 29) << false;
+        QTest::newRow("16 coins, whole tosses on two workers") << 16 << 2 << (1 << 29) << false;
         QTest::newRow("100,000 coins, tosses split between two workers") << 100'000 << 2 << 1'500 << false;
-        QTest::newRow("16 coins on one thread, asked ahead") << 16 << 1 << (1 << 23) << true;
-        QTest::newRow("16 coins on two workers, asked ahead") << 16 << 2 << (1 << 23) << true;
-        QTest::newRow("100,000 coins on two workers, asked ahead") << 100'000 << 2 << 1'500 << true;
+        QTest::newRow("16 coins on one thread, asked ahead") << 16 << 1 << (1 << 29) << true;
+        QTest::newRow("16 coins on two workers, asked ahead") << 16 << 2 << (1 << 29) << true;
+        QTest::newRow("100,000 coins on two workers, asked ahead") << 100'000 << 2 << 12'000 << true;
     }
 
     void framesAreWholeTossesAndTheTallyIsTheStraightRuns()
@@ -80,8 +81,8 @@ private slots:
                 run.requestFrame();
         });
         QSignalSpy finished(&run, &TossRun::finished);
+        run.requestFrame(); // the first as soon as the run begins
         run.start();
-        run.requestFrame();
         QVERIFY(waitForEnd(finished));
         QCOMPARE(run.made(), tosses);
         QVERIFY2(frames >= 2, qPrintable(QString::number(frames)));
