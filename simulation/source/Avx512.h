@@ -12,7 +12,8 @@
 // and later; InstructionSet::Avx512 checks for all of it), and the table
 // indexes of tosses that lie whole in stream words (see WholeWordCounter),
 // eight at a time.
-#define SIMULATION_AVX512 gnu::target("avx512f,avx512bw,avx512dq,avx512vl,avx512bitalg,avx512vpopcntdq")
+#define SIMULATION_AVX512                                                                                              \
+    gnu::target("avx512f,avx512bw,avx512dq,avx512vl,avx512bitalg,avx512vpopcntdq,avx512vbmi,avx512vbmi2")
 
 namespace simulation {
 

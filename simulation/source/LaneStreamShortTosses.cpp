@@ -1,9 +1,9 @@
 // Tosses of 3 to 63 coins (other than powers of two) on AVX-512: each block
 // holds several, straddling its words, so they are not counted one by one.
 // Vectors of tosses are cut out of the generated words, one toss in each
-// Field-bit lane (Field the power of two above the coin count), and their
-// head counts' bits are counted in bit-sliced counters, as whole-word
-// tosses are.
+// Field-bit lane (4 bits for 3 coins, 8 up to 7 coins, then the power of two
+// above the coin count), and their head counts' bits are counted in
+// bit-sliced counters, as whole-word tosses are.
 #include "simulation/LaneStream.h"
 
 #include <algorithm>
@@ -23,103 +23,163 @@ constexpr std::size_t laneCount = LaneStream::laneCount;
 // Blocks generated at a time: 16 KB of words, kept in the first-level cache.
 constexpr std::size_t chunkBlocks = 256;
 
-// A vector of Field-bit lanes.
-template <int Field>
-using Element =
-    std::conditional_t<Field == 16, std::uint16_t, std::conditional_t<Field == 32, std::uint32_t, std::uint64_t>>;
-template <int Field>
-using LaneVector [[gnu::vector_size(64)]] = Element<Field>;
-template <int Field>
-constexpr std::size_t laneCountOf = 512 / Field;
+// Cuts tosses out of words: toss e of a cut at bit p is the one at bits
+// [p + e·coins, p + (e + 1)·coins), and it lands in the cut's Field-bit lane
+// e as the bit of its head count. A cut loads the 64 bytes from p's byte on,
+// which hold all its tosses (at most 504 bits from at most bit 7); which
+// bytes each lane takes, and by how much it shifts them, depends on p's bit
+// within its byte alone. Whole cuts span whole bytes, so successive cuts
+// share that bit and one cut's vectors.
+using Bytes = std::array<std::uint8_t, 64>;
 
-// Each lane's count of ones.
-template <int Field>
-[[SIMULATION_AVX512, gnu::always_inline]] inline LaneVector<Field> onesIn(LaneVector<Field> lanes) noexcept
+[[SIMULATION_AVX512, gnu::always_inline]] inline __m512i asVector(const Bytes& bytes) noexcept
 {
-    const auto& vector = reinterpret_cast<const __m512i&>(lanes);
-    __m512i ones;
-    if constexpr (Field == 16)
-        ones = _mm512_popcnt_epi16(vector);
-    else if constexpr (Field == 32)
-        ones = _mm512_popcnt_epi32(vector);
-    else
-        ones = _mm512_popcnt_epi64(vector);
-    LaneVector<Field> counts;
-    std::memcpy(&counts, &ones, sizeof counts);
-    return counts;
+    return _mm512_loadu_si512(bytes.data());
 }
 
-// Lane i: lane indexes[i] of `from`. For 16-bit lanes GCC 12 makes of
-// __builtin_shuffle a two-source permutation, which costs more.
-template <int Field>
-[[SIMULATION_AVX512, gnu::always_inline]] inline LaneVector<Field> permuted(LaneVector<Field> from,
-                                                                            LaneVector<Field> indexes) noexcept
+[[SIMULATION_AVX512, gnu::always_inline]] inline __m512i bytesFrom(const std::uint64_t* words,
+                                                                   std::uint64_t position) noexcept
 {
-    if constexpr (Field == 16) {
-        const __m512i lanes =
-            _mm512_permutexvar_epi16(reinterpret_cast<const __m512i&>(indexes), reinterpret_cast<const __m512i&>(from));
-        LaneVector<Field> result;
-        std::memcpy(&result, &lanes, sizeof result);
-        return result;
-    } else {
-        return __builtin_shuffle(from, indexes);
-    }
+    return _mm512_loadu_si512(reinterpret_cast<const unsigned char*>(words) + position / 8);
 }
 
-// Cuts tosses out of words: lane e of a cut at bit p holds the toss at bits
-// [p + e·coins, p + (e + 1)·coins). A cut loads the 64 bytes from p's byte
-// on, which hold all its tosses (at most 504 bits from at most bit 7), and
-// moves each toss's two Field-bit elements into its lane; which elements,
-// and by how much to shift them, depends on p's bit within its byte alone.
-// Whole cuts span whole bytes (8, 16 or 32 tosses), so successive cuts
-// share that bit and one Cut.
+// Up to 7 coins, one or two tosses a byte (Field 8 or 4): a byte permutation
+// gathers into each 64-bit lane the bytes that hold its tosses, a
+// multishift moves each byte's tosses to its bottom, and a table of 128
+// bytes, indexed by a byte's low seven bits, turns them into the bits of
+// their head counts.
 template <int Field>
-struct Cut {
-    using Lanes = LaneVector<Field>;
+struct ByteCut {
+    static constexpr std::size_t tossesPerByte = 8 / Field;
+    static constexpr std::size_t tosses = 64 * tossesPerByte;
 
-    Lanes low;   // the element holding a toss's first bit
-    Lanes high;  // the element after it
-    Lanes right; // the first bit's place in its element
-    Lanes left;  // Field - 1 less that: the next element's shift, less one
-    Lanes coinBits;
+    // Held as vectors, not bytes, which the compiler would reload after
+    // every store for fear that the store changed them.
+    __m512i gather;
+    __m512i shift;
+    __m512i table[2];
 
-    // The tosses from bit `position` of `words`, each as the bit of its head
-    // count in its lane.
-    [[SIMULATION_AVX512, gnu::always_inline]] Lanes headBits(const std::uint64_t* words,
-                                                             std::uint64_t position) const noexcept
+    [[SIMULATION_AVX512]] ByteCut(std::uint64_t coins, std::size_t bit) noexcept
     {
-        Lanes bytes;
-        std::memcpy(&bytes, reinterpret_cast<const unsigned char*>(words) + position / 8, sizeof bytes);
-        const Lanes toss =
-            ((permuted<Field>(bytes, low) >> right) | (permuted<Field>(bytes, high) << 1 << left)) & coinBits;
-        return (Lanes{} + 1) << onesIn<Field>(toss);
+        assert(8 * tossesPerByte * coins + 7 <= 64);
+        Bytes gathered;
+        Bytes shifts;
+        Bytes tables[2];
+        for (std::size_t byte = 0; byte < 64; ++byte) {
+            const std::size_t firstOfLane = bit + (byte - byte % 8) * tossesPerByte * coins;
+            gathered[byte] = static_cast<std::uint8_t>(firstOfLane / 8 + byte % 8);
+            shifts[byte] = static_cast<std::uint8_t>(bit + byte * tossesPerByte * coins - firstOfLane / 8 * 8);
+        }
+        const std::size_t coinBits = (std::size_t{1} << coins) - 1;
+        for (std::size_t index = 0; index < 128; ++index) {
+            std::size_t headBits = 0;
+            for (std::size_t toss = 0; toss < tossesPerByte; ++toss)
+                headBits |= std::size_t{1} << std::popcount((index >> (toss * coins)) & coinBits) << (toss * Field);
+            tables[index / 64][index % 64] = static_cast<std::uint8_t>(headBits);
+        }
+        gather = asVector(gathered);
+        shift = asVector(shifts);
+        table[0] = asVector(tables[0]);
+        table[1] = asVector(tables[1]);
+    }
+
+    [[SIMULATION_AVX512, gnu::always_inline]] __m512i headBits(const std::uint64_t* words,
+                                                               std::uint64_t position) const noexcept
+    {
+        const __m512i gathered = _mm512_permutexvar_epi8(gather, bytesFrom(words, position));
+        return _mm512_permutex2var_epi8(table[0], _mm512_multishift_epi64_epi8(shift, gathered), table[1]);
     }
 };
 
-// The cuts for tosses of a number of coins, for each bit within a byte.
-template <int Field>
-class TossCutter {
-public:
-    [[SIMULATION_AVX512]] explicit TossCutter(std::uint64_t coins) noexcept
+// 9 to 63 coins, a toss a Field-bit lane (16, 32 or 64): a byte permutation
+// gathers into each lane the bytes from its toss's first byte on, a shift
+// lines the toss up at bit 0 (a funnel shift from the lane's worth of bytes
+// after them, gathered too, where the toss may reach past the first), and
+// its count of ones picks its bit.
+template <int Field, bool TwoWindows>
+struct LaneCut {
+    static constexpr std::size_t tosses = 512 / Field;
+
+    __m512i first;
+    __m512i next; // for TwoWindows only
+    __m512i shift;
+    __m512i coinBits;
+
+    [[SIMULATION_AVX512]] LaneCut(std::uint64_t coins, std::size_t bit) noexcept
     {
-        for (std::size_t bit = 0; bit < 8; ++bit) {
-            Cut<Field>& cut = m_atBit[bit];
-            for (std::size_t lane = 0; lane < laneCountOf<Field>; ++lane) {
-                const std::size_t start = bit + lane * coins;
-                cut.low[lane] = static_cast<Element<Field>>(start / Field);
-                cut.high[lane] = static_cast<Element<Field>>(start / Field + 1); // beyond the last only when unused
-                cut.right[lane] = static_cast<Element<Field>>(start % Field);
-                cut.left[lane] = static_cast<Element<Field>>(Field - 1 - start % Field);
-                cut.coinBits[lane] = static_cast<Element<Field>>((std::uint64_t{1} << coins) - 1);
+        assert(coins + (TwoWindows ? 0 : 7) <= Field);
+        constexpr std::size_t laneBytes = Field / 8;
+        Bytes firstBytes;
+        Bytes nextBytes;
+        alignas(64) std::array<std::uint64_t, 8> shifts{};
+        for (std::size_t lane = 0; lane < tosses; ++lane) {
+            const std::size_t start = bit + lane * coins;
+            for (std::size_t byte = 0; byte < laneBytes; ++byte) {
+                // Past the 64 bytes lie only bits after the toss, which
+                // the mask clears: the permutation's index wraps.
+                firstBytes[lane * laneBytes + byte] = static_cast<std::uint8_t>((start / 8 + byte) % 64);
+                nextBytes[lane * laneBytes + byte] = static_cast<std::uint8_t>((start / 8 + laneBytes + byte) % 64);
             }
+            shifts[lane * Field / 64] |= (start % 8) << (lane * Field % 64);
+        }
+        first = asVector(firstBytes);
+        next = asVector(nextBytes);
+        shift = _mm512_load_si512(shifts.data());
+        if constexpr (Field == 16)
+            coinBits = _mm512_set1_epi16(static_cast<short>((1U << coins) - 1));
+        else if constexpr (Field == 32)
+            coinBits = _mm512_set1_epi32(static_cast<int>((1U << coins) - 1));
+        else
+            coinBits = _mm512_set1_epi64(static_cast<long long>((std::uint64_t{1} << coins) - 1));
+    }
+
+    [[SIMULATION_AVX512, gnu::always_inline]] __m512i headBits(const std::uint64_t* words,
+                                                               std::uint64_t position) const noexcept
+    {
+        const __m512i bytes = bytesFrom(words, position);
+        const __m512i low = _mm512_permutexvar_epi8(first, bytes);
+        const __m512i high = TwoWindows ? _mm512_permutexvar_epi8(next, bytes) : __m512i{};
+        if constexpr (Field == 16) {
+            const __m512i toss = TwoWindows ? _mm512_shrdv_epi16(low, high, shift) : _mm512_srlv_epi16(low, shift);
+            return _mm512_sllv_epi16(_mm512_set1_epi16(1), _mm512_popcnt_epi16(_mm512_and_si512(toss, coinBits)));
+        } else if constexpr (Field == 32) {
+            const __m512i toss = TwoWindows ? _mm512_shrdv_epi32(low, high, shift) : _mm512_srlv_epi32(low, shift);
+            return _mm512_sllv_epi32(_mm512_set1_epi32(1), _mm512_popcnt_epi32(_mm512_and_si512(toss, coinBits)));
+        } else {
+            const __m512i toss = TwoWindows ? _mm512_shrdv_epi64(low, high, shift) : _mm512_srlv_epi64(low, shift);
+            return _mm512_sllv_epi64(_mm512_set1_epi64(1), _mm512_popcnt_epi64(_mm512_and_si512(toss, coinBits)));
         }
     }
+};
 
-    [[nodiscard]] const Cut<Field>& at(std::uint64_t position) const noexcept { return m_atBit[position % 8]; }
+// The cuts for tosses of a number of coins, one for each bit within a byte.
+template <class Cut>
+class TossCutter {
+public:
+    explicit TossCutter(std::uint64_t coins) noexcept
+        : m_atBit{Cut(coins, 0), Cut(coins, 1), Cut(coins, 2), Cut(coins, 3),
+                  Cut(coins, 4), Cut(coins, 5), Cut(coins, 6), Cut(coins, 7)}
+    {
+    }
+
+    [[nodiscard]] const Cut& at(std::uint64_t position) const noexcept { return m_atBit[position % 8]; }
 
 private:
-    std::array<Cut<Field>, 8> m_atBit;
+    std::array<Cut, 8> m_atBit;
 };
+
+// The first `lanes` Field-bit lanes of a vector set, the rest clear.
+template <int Field>
+[[SIMULATION_AVX512]] __m512i firstLanes(std::size_t lanes) noexcept
+{
+    alignas(64) std::array<std::uint64_t, 8> words{};
+    const std::size_t bits = lanes * Field;
+    for (std::size_t word = 0; word < bits / 64; ++word)
+        words[word] = ~std::uint64_t{0};
+    if (bits % 64 != 0)
+        words[bits / 64] = (std::uint64_t{1} << (bits % 64)) - 1;
+    return _mm512_load_si512(words.data());
+}
 
 // Ones in bits [from, to) of the words.
 std::uint64_t onesBetween(const std::uint64_t* words, std::uint64_t from, std::uint64_t to) noexcept
@@ -136,46 +196,43 @@ std::uint64_t onesBetween(const std::uint64_t* words, std::uint64_t from, std::u
     return ones;
 }
 
-// The words' successive cuts of whole lanes, from a bit on.
-template <int Field>
+// The words' successive cuts, from a bit on.
+template <class Cut>
 struct Cuts {
-    Cut<Field> cut;
+    Cut cut;
     const std::uint64_t* words;
     std::uint64_t position;
     std::uint64_t cutBits;
 
     [[SIMULATION_AVX512, gnu::always_inline]] __m512i operator()() noexcept
     {
-        const LaneVector<Field> bits = cut.headBits(words, position);
+        const __m512i bits = cut.headBits(words, position);
         position += cutBits;
-        return reinterpret_cast<const __m512i&>(bits);
+        return bits;
     }
 };
 
 // Adds the cuts of `tosses` tosses from bit `position` of the words to the
 // counters, 64 cuts at a time where it can.
-template <int Field>
-[[SIMULATION_AVX512]] void countCuts(const TossCutter<Field>& cutter, const std::uint64_t* words, std::uint64_t coins,
+template <int Field, class Cut>
+[[SIMULATION_AVX512]] void countCuts(const TossCutter<Cut>& cutter, const std::uint64_t* words, std::uint64_t coins,
                                      std::uint64_t position, std::uint64_t tosses, BitSlicedCounters& counters,
                                      std::uint64_t* counts) noexcept
 {
     constexpr int groupDepth = 6;
-    constexpr std::size_t lanes = laneCountOf<Field>;
-    Cuts<Field> next{cutter.at(position), words, position, lanes * coins};
-    std::uint64_t cuts = tosses / lanes;
+    Cuts<Cut> next{cutter.at(position), words, position, Cut::tosses * coins};
+    std::uint64_t cuts = tosses / Cut::tosses;
     for (; cuts >= (1U << groupDepth); cuts -= 1U << groupDepth)
         addCarry<Field>(counters, groupDepth, addVectors<groupDepth>(counters, next), counts);
     for (; cuts > 0; --cuts)
         addCarry<Field>(counters, 0, next(), counts);
-    if (tosses % lanes != 0) {
-        LaneVector<Field> lastBits = next.cut.headBits(words, next.position);
-        for (std::size_t lane = tosses % lanes; lane < lanes; ++lane)
-            lastBits[lane] = 0;
-        addCarry<Field>(counters, 0, reinterpret_cast<const __m512i&>(lastBits), counts);
+    if (tosses % Cut::tosses != 0) {
+        const __m512i lastBits = _mm512_and_si512(next(), firstLanes<Field>(tosses % Cut::tosses));
+        addCarry<Field>(counters, 0, lastBits, counts);
     }
 }
 
-template <int Field>
+template <int Field, class Cut>
 [[SIMULATION_AVX512]] std::int64_t tallyShortTossesAvx512(LaneStream& lanes, std::uint64_t coins, std::size_t blocks,
                                                           std::uint64_t& carried, std::uint64_t& needed,
                                                           std::uint64_t* slots) noexcept
@@ -184,7 +241,7 @@ template <int Field>
     // One block more than is filled, so that a cut near the end reads
     // within the array.
     alignas(64) std::array<std::uint64_t, (chunkBlocks + 1) * laneCount> words{};
-    const TossCutter<Field> cutter(coins);
+    const TossCutter<Cut> cutter(coins);
     BitSlicedCounters counters;
     for (__m512i& plane : counters.planes)
         plane = _mm512_setzero_si512();
@@ -198,7 +255,7 @@ template <int Field>
         // The toss under way ends in the chunk: a toss is shorter than a block.
         ++slots[carried + onesBetween(words.data(), 0, needed)];
         const std::uint64_t whole = (bits - needed) / coins;
-        countCuts(cutter, words.data(), coins, needed, whole, counters, counts.data());
+        countCuts<Field>(cutter, words.data(), coins, needed, whole, counters, counts.data());
         ended += static_cast<std::int64_t>(whole + 1);
         const std::uint64_t unfinished = needed + whole * coins;
         carried = onesBetween(words.data(), unfinished, bits);
@@ -210,16 +267,31 @@ template <int Field>
     return ended;
 }
 
+// Tosses of `coins` coins in Field-bit lanes, where a lane's first byte
+// holds enough of a toss that one window of bytes holds it all.
+template <int Field>
+std::int64_t tallyLaneTosses(LaneStream& lanes, std::uint64_t coins, std::size_t blocks, std::uint64_t& carried,
+                             std::uint64_t& needed, std::uint64_t* slots) noexcept
+{
+    if (coins + 7 <= Field)
+        return tallyShortTossesAvx512<Field, LaneCut<Field, false>>(lanes, coins, blocks, carried, needed, slots);
+    return tallyShortTossesAvx512<Field, LaneCut<Field, true>>(lanes, coins, blocks, carried, needed, slots);
+}
+
 } // namespace
 
 std::int64_t LaneStream::tallyShortTosses(std::uint64_t coins, std::size_t blocks, std::uint64_t& carried,
                                           std::uint64_t& needed, std::uint64_t* slots) noexcept
 {
+    if (coins == 3)
+        return tallyShortTossesAvx512<4, ByteCut<4>>(*this, coins, blocks, carried, needed, slots);
+    if (coins < 8)
+        return tallyShortTossesAvx512<8, ByteCut<8>>(*this, coins, blocks, carried, needed, slots);
     if (coins < 16)
-        return tallyShortTossesAvx512<16>(*this, coins, blocks, carried, needed, slots);
+        return tallyLaneTosses<16>(*this, coins, blocks, carried, needed, slots);
     if (coins < 32)
-        return tallyShortTossesAvx512<32>(*this, coins, blocks, carried, needed, slots);
-    return tallyShortTossesAvx512<64>(*this, coins, blocks, carried, needed, slots);
+        return tallyLaneTosses<32>(*this, coins, blocks, carried, needed, slots);
+    return tallyLaneTosses<64>(*this, coins, blocks, carried, needed, slots);
 }
 
 } // namespace simulation

@@ -44,11 +44,14 @@ TEST(InstructionSetTest, NamesTheInstructionsAProcessorLacks)
         {"processor\t: 0\nflags\t\t: fpu sse2 popcnt\n", InstructionSet::Scalar, ""},
         {"flags\t\t: fpu sse2 popcnt\n", InstructionSet::Avx2, "avx2"},
         {"flags\t\t: avx2 avx512f avx512bw avx512dq avx512vl\n", InstructionSet::Avx512,
-         "avx512_bitalg avx512_vpopcntdq"},
+         "avx512_bitalg avx512_vpopcntdq avx512vbmi avx512_vbmi2"},
         // __builtin_cpu_supports' spellings are not /proc/cpuinfo's.
-        {"flags\t\t: avx512f avx512bw avx512dq avx512vl avx512bitalg avx512vpopcntdq\n", InstructionSet::Avx512,
-         "avx512_bitalg avx512_vpopcntdq"},
-        {"flags\t\t: avx512vl avx512_vpopcntdq avx512bw avx512f avx512_bitalg avx512dq\n", InstructionSet::Avx512, ""},
+        {"flags\t\t: avx512f avx512bw avx512dq avx512vl avx512bitalg avx512vpopcntdq avx512vbmi avx512vbmi2\n",
+         InstructionSet::Avx512, "avx512_bitalg avx512_vpopcntdq avx512_vbmi2"},
+        {"flags\t\t: avx512vl avx512_vpopcntdq avx512bw avx512f avx512_bitalg avx512dq\n", InstructionSet::Avx512,
+         "avx512vbmi avx512_vbmi2"},
+        {"flags\t\t: avx512vl avx512_vpopcntdq avx512_vbmi2 avx512bw avx512f avx512vbmi avx512_bitalg avx512dq\n",
+         InstructionSet::Avx512, ""},
         // Only the first processor's line counts; "vmx flags" is another key.
         {"vmx flags\t: avx2\nflags\t\t: fpu\nflags\t\t: avx2\n", InstructionSet::Avx2, "avx2"},
     };

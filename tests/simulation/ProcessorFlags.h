@@ -67,6 +67,8 @@ inline ProcessorFlags flagsFromCpuid()
     add(avx512Registers && (b & bit_AVX512VL), "avx512vl");
     add(avx512Registers && (c & bit_AVX512BITALG), "avx512_bitalg");
     add(avx512Registers && (c & bit_AVX512VPOPCNTDQ), "avx512_vpopcntdq");
+    add(avx512Registers && (c & bit_AVX512VBMI), "avx512vbmi");
+    add(avx512Registers && (c & bit_AVX512VBMI2), "avx512_vbmi2");
     return flags;
 }
 #endif
@@ -96,7 +98,8 @@ inline std::vector<std::string_view> instructionsOf(InstructionSet set)
     case InstructionSet::Scalar: return {};
     case InstructionSet::Avx2: return {"avx2"};
     case InstructionSet::Avx512:
-        return {"avx512f", "avx512bw", "avx512dq", "avx512vl", "avx512_bitalg", "avx512_vpopcntdq"};
+        return {"avx512f",       "avx512bw",         "avx512dq",   "avx512vl",
+                "avx512_bitalg", "avx512_vpopcntdq", "avx512vbmi", "avx512_vbmi2"};
     }
     throw std::invalid_argument("unknown instruction set");
 }
