@@ -39,18 +39,26 @@ template <int Depth, class Next>
     }
 }
 
-// counts[b] += weight × the Field-bit fields of `bits` (Field dividing 64)
-// that have bit b set, for b = 0 ... Field - 1.
+// counts[b] += weight × the Field-bit fields of `bits` (Field dividing 64,
+// or 128) that have bit b set, for b = 0 ... Field - 1.
 template <int Field>
 [[SIMULATION_AVX512, gnu::always_inline]] inline void addFieldBits(__m512i bits, std::uint64_t weight,
                                                                    std::uint64_t* counts) noexcept
 {
-    static_assert(Field >= 2 && 64 % Field == 0);
+    static_assert(Field >= 2 && (64 % Field == 0 || Field == 128));
     for (int b = 0; b < Field; ++b) {
-        std::uint64_t bitOfEveryField = 0;
-        for (int field = 0; field < 64 / Field; ++field)
-            bitOfEveryField |= std::uint64_t{1} << (field * Field + b);
-        const __m512i set = _mm512_and_si512(bits, _mm512_set1_epi64(static_cast<long long>(bitOfEveryField)));
+        __m512i bitOfEveryField;
+        if constexpr (Field == 128) {
+            // Bit b of a 128-bit field is bit b % 64 of its low or its high word.
+            const __mmask8 words = b < 64 ? 0x55 : 0xaa;
+            bitOfEveryField = _mm512_maskz_set1_epi64(words, static_cast<long long>(std::uint64_t{1} << (b % 64)));
+        } else {
+            std::uint64_t bitOfFields = 0;
+            for (int field = 0; field < 64 / Field; ++field)
+                bitOfFields |= std::uint64_t{1} << (field * Field + b);
+            bitOfEveryField = _mm512_set1_epi64(static_cast<long long>(bitOfFields));
+        }
+        const __m512i set = _mm512_and_si512(bits, bitOfEveryField);
         counts[b] += weight * static_cast<std::uint64_t>(_mm512_reduce_add_epi64(_mm512_popcnt_epi64(set)));
     }
 }

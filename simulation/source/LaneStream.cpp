@@ -498,9 +498,9 @@ void LaneStream::tallyFieldTosses(std::uint64_t coins, std::size_t blocks, std::
 std::int64_t LaneStream::tallyTosses(std::uint64_t coins, std::size_t blocks, std::uint64_t& carried,
                                      std::uint64_t& needed, HeadCounts& heads) noexcept
 {
-    assert(m_set == InstructionSet::Avx512 && coins > 2 && !(heads.listed && coins < 64) && needed >= 1 &&
+    assert(m_set == InstructionSet::Avx512 && coins > 2 && !(heads.listed && coins < 128) && needed >= 1 &&
            needed <= coins);
-    if (coins < 64)
+    if (coins < 128)
         return tallyShortTosses(coins, blocks, carried, needed, heads.data);
     const auto tally = [&](auto record) {
         if (coins >= 64 * laneCount)

@@ -1,8 +1,8 @@
-// Tosses of 3 to 63 coins (other than powers of two) on AVX-512: each block
+// Tosses of 3 to 127 coins (other than powers of two) on AVX-512: each block
 // holds several, straddling its words, so they are not counted one by one.
 // Vectors of tosses are cut out of the generated words, one toss in each
 // Field-bit lane (4 bits for 3 coins, 8 up to 7 coins, then the power of two
-// above the coin count), and their head counts' bits are counted in
+// above the coin count, 128 from 65 coins), and their head counts' bits are counted in
 // bit-sliced counters, as whole-word tosses are.
 #include "simulation/LaneStream.h"
 
@@ -11,6 +11,7 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
+#include <variant>
 
 #include "Avx512.h"
 #include "BitSlicedCounters.h"
@@ -152,6 +153,57 @@ struct LaneCut {
     }
 };
 
+// 65 to 127 coins, a toss a 128-bit lane, four a cut: as a LaneCut, with
+// the toss's low word and its high word (masked to the coins past 64) each
+// gathered and shifted, from 128 bytes, as their tosses may reach past the
+// first 64; the two words' counts of ones, added, then pick the bit of the
+// head count in the one word that holds it.
+struct WideCut {
+    static constexpr std::size_t tosses = 4;
+
+    __m512i first;
+    __m512i next;
+    __m512i shift;
+    __m512i coinBits;
+
+    [[SIMULATION_AVX512]] WideCut(std::uint64_t coins, std::size_t bit) noexcept
+    {
+        assert(coins > 64 && coins < 128);
+        alignas(64) std::array<std::uint8_t, 64> firstBytes{};
+        alignas(64) std::array<std::uint8_t, 64> nextBytes{};
+        alignas(64) std::array<std::uint64_t, 8> shifts{};
+        alignas(64) std::array<std::uint64_t, 8> masks{};
+        for (std::size_t word = 0; word < 8; ++word) {
+            const std::size_t start = bit + word / 2 * coins + word % 2 * 64;
+            for (std::size_t byte = 0; byte < 8; ++byte) {
+                firstBytes[8 * word + byte] = static_cast<std::uint8_t>(start / 8 + byte);
+                nextBytes[8 * word + byte] = static_cast<std::uint8_t>(start / 8 + 8 + byte);
+            }
+            shifts[word] = start % 8;
+            masks[word] = word % 2 == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (coins - 64)) - 1;
+        }
+        first = _mm512_load_si512(firstBytes.data());
+        next = _mm512_load_si512(nextBytes.data());
+        shift = _mm512_load_si512(shifts.data());
+        coinBits = _mm512_load_si512(masks.data());
+    }
+
+    [[SIMULATION_AVX512, gnu::always_inline]] __m512i headBits(const std::uint64_t* words,
+                                                               std::uint64_t position) const noexcept
+    {
+        const __m512i bytes = bytesFrom(words, position);
+        const __m512i moreBytes = bytesFrom(words, position + 512);
+        const __m512i low = _mm512_permutex2var_epi8(bytes, first, moreBytes);
+        const __m512i high = _mm512_permutex2var_epi8(bytes, next, moreBytes);
+        const __m512i ones = _mm512_popcnt_epi64(_mm512_and_si512(_mm512_shrdv_epi64(low, high, shift), coinBits));
+        const __m512i heads = _mm512_add_epi64(ones, _mm512_shuffle_epi32(ones, _MM_PERM_BADC));
+        // A high word's bit is its count less 64: none below 64, as the
+        // difference wraps, and a low word's none from 64 on.
+        const __m512i wordStart = _mm512_set_epi64(64, 0, 64, 0, 64, 0, 64, 0);
+        return _mm512_sllv_epi64(_mm512_set1_epi64(1), _mm512_sub_epi64(heads, wordStart));
+    }
+};
+
 // The cuts for tosses of a number of coins, one for each bit within a byte.
 template <class Cut>
 class TossCutter {
@@ -196,20 +248,49 @@ std::uint64_t onesBetween(const std::uint64_t* words, std::uint64_t from, std::u
     return ones;
 }
 
-// The words' successive cuts, from a bit on.
+// The words' successive cuts, from a bit on. Cuts of eight tosses or more
+// span whole bytes, so they all start at one bit within a byte and share a
+// cut; fewer tosses take each cut by the bit it starts at.
 template <class Cut>
-struct Cuts {
-    Cut cut;
-    const std::uint64_t* words;
-    std::uint64_t position;
-    std::uint64_t cutBits;
+class Cuts {
+public:
+    [[SIMULATION_AVX512]] Cuts(const TossCutter<Cut>& cutter, const std::uint64_t* words, std::uint64_t position,
+                               std::uint64_t coins) noexcept
+        : m_cutter(cutter)
+        , m_cut(sharedCut(cutter, position))
+        , m_words(words)
+        , m_position(position)
+        , m_cutBits(Cut::tosses * coins)
+    {
+    }
 
     [[SIMULATION_AVX512, gnu::always_inline]] __m512i operator()() noexcept
     {
-        const __m512i bits = cut.headBits(words, position);
-        position += cutBits;
+        __m512i bits;
+        if constexpr (shareACut)
+            bits = m_cut.headBits(m_words, m_position);
+        else
+            bits = m_cutter.at(m_position).headBits(m_words, m_position);
+        m_position += m_cutBits;
         return bits;
     }
+
+private:
+    static constexpr bool shareACut = Cut::tosses % 8 == 0;
+
+    static auto sharedCut(const TossCutter<Cut>& cutter, std::uint64_t position) noexcept
+    {
+        if constexpr (shareACut)
+            return cutter.at(position);
+        else
+            return std::monostate{};
+    }
+
+    const TossCutter<Cut>& m_cutter;
+    decltype(sharedCut(std::declval<const TossCutter<Cut>&>(), 0)) m_cut;
+    const std::uint64_t* m_words;
+    std::uint64_t m_position;
+    std::uint64_t m_cutBits;
 };
 
 // Adds the cuts of `tosses` tosses from bit `position` of the words to the
@@ -220,7 +301,7 @@ template <int Field, class Cut>
                                      std::uint64_t* counts) noexcept
 {
     constexpr int groupDepth = 6;
-    Cuts<Cut> next{cutter.at(position), words, position, Cut::tosses * coins};
+    Cuts<Cut> next(cutter, words, position, coins);
     std::uint64_t cuts = tosses / Cut::tosses;
     for (; cuts >= (1U << groupDepth); cuts -= 1U << groupDepth)
         addCarry<Field>(counters, groupDepth, addVectors<groupDepth>(counters, next), counts);
@@ -238,9 +319,9 @@ template <int Field, class Cut>
                                                           std::uint64_t* slots) noexcept
 {
     assert(coins < Field && needed >= 1 && needed <= coins);
-    // One block more than is filled, so that a cut near the end reads
+    // Two blocks more than are filled, so that a cut near the end reads
     // within the array.
-    alignas(64) std::array<std::uint64_t, (chunkBlocks + 1) * laneCount> words{};
+    alignas(64) std::array<std::uint64_t, (chunkBlocks + 2) * laneCount> words{};
     const TossCutter<Cut> cutter(coins);
     BitSlicedCounters counters;
     for (__m512i& plane : counters.planes)
@@ -291,7 +372,9 @@ std::int64_t LaneStream::tallyShortTosses(std::uint64_t coins, std::size_t block
         return tallyLaneTosses<16>(*this, coins, blocks, carried, needed, slots);
     if (coins < 32)
         return tallyLaneTosses<32>(*this, coins, blocks, carried, needed, slots);
-    return tallyLaneTosses<64>(*this, coins, blocks, carried, needed, slots);
+    if (coins < 64)
+        return tallyLaneTosses<64>(*this, coins, blocks, carried, needed, slots);
+    return tallyShortTossesAvx512<128, WideCut>(*this, coins, blocks, carried, needed, slots);
 }
 
 } // namespace simulation
