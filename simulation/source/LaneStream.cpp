@@ -182,72 +182,6 @@ template <int Field>
     std::memcpy(lanes.s, next.s, sizeof next.s);
 }
 
-// The ones of each word, packed in the low eight bytes, the rest zero.
-[[SIMULATION_AVX512, gnu::always_inline]] inline __m128i packedOnes(__m512i words) noexcept
-{
-    return _mm512_cvtepi64_epi8(_mm512_popcnt_epi64(words));
-}
-
-[[SIMULATION_AVX512, gnu::always_inline]] inline std::uint64_t sumOf(__m128i packed) noexcept
-{
-    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_sad_epu8(packed, _mm_setzero_si128())));
-}
-
-// The ones of a block's bits [0, bit), for 0 < bit <= 512: each word masked
-// to its bits below `bit` (all, some or none).
-[[SIMULATION_AVX512, gnu::always_inline]] inline std::uint64_t onesBeforeInBlock(__m512i words,
-                                                                                 std::uint64_t bit) noexcept
-{
-    const __m512i wordStarts = _mm512_set_epi64(448, 384, 320, 256, 192, 128, 64, 0);
-    const __m512i below =
-        _mm512_min_epi64(_mm512_max_epi64(_mm512_sub_epi64(_mm512_set1_epi64(static_cast<long long>(bit)), wordStarts),
-                                          _mm512_setzero_si512()),
-                         _mm512_set1_epi64(64));
-    const __m512i masks = _mm512_srlv_epi64(_mm512_set1_epi64(-1), _mm512_sub_epi64(_mm512_set1_epi64(64), below));
-    return sumOf(packedOnes(_mm512_and_si512(words, masks)));
-}
-
-// Tosses shorter than a block: each block's ones are summed by one psadbw,
-// as the running counts are; only a block where a toss ends is looked at word
-// by word.
-template <class Record>
-[[SIMULATION_AVX512]] std::int64_t tallyTossesAvx512(Lanes& lanes, std::uint64_t coins, std::size_t blocks,
-                                                     std::uint64_t& carried, std::uint64_t& needed,
-                                                     Record record) noexcept
-{
-    constexpr std::uint64_t blockBits = 64 * laneCount;
-    using V = Vector<64>;
-    V s[4];
-    std::memcpy(s, lanes.s, sizeof s);
-    std::uint64_t ended = 0;
-    std::uint64_t left = needed;
-    std::uint64_t heads = carried;
-    for (std::size_t block = 0; block < blocks; ++block) {
-        V result;
-        step(s[0], s[1], s[2], s[3], result);
-        const auto words = reinterpret_cast<const __m512i&>(result);
-        if (left > blockBits) {
-            heads += sumOf(packedOnes(words));
-            left -= blockBits;
-            continue;
-        }
-        std::uint64_t before = 0; // ones of the block before the last toss end
-        for (std::uint64_t end = left; end <= blockBits; end += coins) {
-            const std::uint64_t upToEnd = onesBeforeInBlock(words, end);
-            record(heads + upToEnd - before);
-            before = upToEnd;
-            heads = 0;
-            left = end + coins - blockBits;
-            ++ended;
-        }
-        heads = sumOf(packedOnes(words)) - before;
-    }
-    carried = heads;
-    needed = left;
-    std::memcpy(lanes.s, s, sizeof s);
-    return static_cast<std::int64_t>(ended);
-}
-
 // For e = 1 ... 512, entry e - 1 masks a block's bits below bit e.
 alignas(64) constexpr auto blockBitsBelow = [] {
     std::array<std::array<std::uint64_t, laneCount>, 64 * laneCount> masks{};
@@ -263,7 +197,8 @@ alignas(64) constexpr auto blockBitsBelow = [] {
 // tosses' ends. Sixteen ends' counts are summed at once, by one
 // transposition: summed one at a time, each would cost a handful of
 // shuffles on the ports the lanes need. The sums are then recorded one a
-// block while the lanes run on, on ports the lanes leave idle; a group's
+// block and one an end while the lanes run on, on ports the lanes leave
+// idle; a group's
 // sums wait for the next group, so that they are read long after they were
 // stored. A toss's heads are the difference between its end's sum and the
 // one before.
@@ -292,21 +227,23 @@ public:
     {
     }
 
-    // Keeps the counts to a toss's end. A toss ends at most once a block.
+    // Keeps the counts to a toss's end, and records a sum waiting, if any.
     [[SIMULATION_AVX512, gnu::always_inline]] void add(__m512i onesToEnd) noexcept
     {
+        recordNext();
         m_kept.group[m_inGroup++] = onesToEnd;
         if (m_inGroup < groupSize)
             return;
         m_inGroup = 0;
         _mm512_store_si512(m_kept.sums[m_groups++ % 2], pairedSums(m_kept.group));
-        // The group before is recorded by now: it had the blocks of this one.
+        // The group before is recorded by now: one sum was recorded for
+        // each end of this one.
         assert(m_toRecord == m_recordEnd);
         m_toRecord = m_kept.sums[m_groups % 2];
         m_recordEnd = m_toRecord + (m_groups > 1 ? groupSize : 0);
     }
 
-    // Records one of the sums waiting, if any: called once a block.
+    // Records one of the sums waiting, if any: called once a block too.
     [[gnu::always_inline]] void recordNext() noexcept
     {
         if (m_toRecord != m_recordEnd)
@@ -390,13 +327,14 @@ private:
     Record& m_record;
 };
 
-// Tosses of at least a block's bits end at most once a block. Each lane
-// counts the ones of its words from the stretch's start; where a toss ends,
-// the word it ends in is masked to the bits before the end.
+// Each lane counts the ones of its words from the stretch's start; where a
+// toss ends, the block is masked to the bits before the end. Tosses of a
+// block's bits or more end at most once a block, shorter ones up to four
+// times (128 coins and more).
 template <class Record>
-[[SIMULATION_AVX512]] std::int64_t tallyLongTossesAvx512(Lanes& lanes, std::uint64_t coins, std::size_t blocks,
-                                                         std::uint64_t& carried, std::uint64_t& needed,
-                                                         Record record) noexcept
+[[SIMULATION_AVX512]] std::int64_t tallyTossEndsAvx512(Lanes& lanes, std::uint64_t coins, std::size_t blocks,
+                                                       std::uint64_t& carried, std::uint64_t& needed,
+                                                       Record record) noexcept
 {
     constexpr std::uint64_t blockBits = 64 * laneCount;
     using V = Vector<64>;
@@ -413,7 +351,7 @@ template <class Record>
             V result;
             step(s[0], s[1], s[2], s[3], result);
             const auto words = reinterpret_cast<const __m512i&>(result);
-            if (left <= blockBits) {
+            while (left <= blockBits) {
                 const __m512i belowEnd = _mm512_load_si512(blockBitsBelow[left - 1].data());
                 ends.add(_mm512_add_epi64(onesBefore, _mm512_popcnt_epi64(_mm512_and_si512(words, belowEnd))));
                 left += coins;
@@ -502,14 +440,11 @@ std::int64_t LaneStream::tallyTosses(std::uint64_t coins, std::size_t blocks, st
            needed <= coins);
     if (coins < 128)
         return tallyShortTosses(coins, blocks, carried, needed, heads.data);
-    const auto tally = [&](auto record) {
-        if (coins >= 64 * laneCount)
-            return tallyLongTossesAvx512(m_lanes, coins, blocks, carried, needed, record);
-        return tallyTossesAvx512(m_lanes, coins, blocks, carried, needed, record);
-    };
     if (!heads.listed)
-        return tally([slots = heads.data](std::uint64_t count) { ++slots[count]; });
-    return tally([&list = heads.data](std::uint64_t count) { *list++ = count; });
+        return tallyTossEndsAvx512(m_lanes, coins, blocks, carried, needed,
+                                   [slots = heads.data](std::uint64_t count) { ++slots[count]; });
+    return tallyTossEndsAvx512(m_lanes, coins, blocks, carried, needed,
+                               [&list = heads.data](std::uint64_t count) { *list++ = count; });
 }
 #else
 // Only the AVX-512 code counts in the lanes (tossPath).

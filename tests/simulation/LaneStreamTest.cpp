@@ -94,15 +94,15 @@ INSTANTIATE_TEST_SUITE_P(CoinCountsDividing64, LaneStreamFieldTossesTest,
                                            FieldCase{32, std::size_t{1} << 19}, FieldCase{64, std::size_t{1} << 20}),
                          [](const auto& test) { return std::to_string(test.param.coins) + "_coins"; });
 
-// Tosses longer than a block, listed one by one: first over a call long
+// Tosses of 128 coins or more, listed one by one: first over a call long
 // enough that the lanes' counts restart twice within it, then over short
 // calls that must each go on with the toss the one before left unfinished.
-class LaneStreamLongTossesTest : public testing::Avx512OnlyTest<> { };
+class LaneStreamLongTossesTest : public testing::Avx512OnlyTest<::testing::TestWithParam<std::uint64_t>> { };
 
-TEST_F(LaneStreamLongTossesTest, ListsEachTossOverLongAndShortCalls)
+TEST_P(LaneStreamLongTossesTest, ListsEachTossOverLongAndShortCalls)
 {
     constexpr std::uint64_t seed = 1000;
-    constexpr std::uint64_t coins = 1000;
+    const std::uint64_t coins = GetParam();
     constexpr std::uint64_t blockBits = 64 * LaneStream::laneCount;
     LaneStream stream(seed, InstructionSet::Avx512);
     ReferenceStream reference(seed);
@@ -137,6 +137,11 @@ TEST_F(LaneStreamLongTossesTest, ListsEachTossOverLongAndShortCalls)
         ASSERT_EQ(needed, expectedNeeded) << "after " << blocks << " blocks";
     }
 }
+
+// Four tosses ending in a block (the most), two or three, and one every
+// other block.
+INSTANTIATE_TEST_SUITE_P(CoinCounts, LaneStreamLongTossesTest, ::testing::Values(128, 200, 1000),
+                         [](const auto& test) { return std::to_string(test.param) + "_coins"; });
 
 class LaneStreamShortTossesTest : public testing::Avx512OnlyTest<::testing::TestWithParam<std::uint64_t>> { };
 
