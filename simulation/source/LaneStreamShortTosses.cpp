@@ -93,18 +93,19 @@ struct ByteCut {
 };
 
 // 9 to 63 coins, a toss a Field-bit lane (16, 32 or 64): a byte permutation
-// gathers into each lane the bytes from its toss's first byte on, a shift
-// lines the toss up at bit 0 (a funnel shift from the lane's worth of bytes
-// after them, gathered too, where the toss may reach past the first), and
-// its count of ones picks its bit.
+// gathers into each lane the bytes from its toss's first byte on, and a
+// mask of the toss's bits there leaves them alone to count. Where a toss
+// may reach past those bytes, the lane's worth of bytes after them is
+// gathered too, and a funnel shift first lines the toss up at bit 0. The
+// toss's count of ones picks its bit.
 template <int Field, bool TwoWindows>
 struct LaneCut {
     static constexpr std::size_t tosses = 512 / Field;
 
     __m512i first;
-    __m512i next; // for TwoWindows only
-    __m512i shift;
-    __m512i coinBits;
+    __m512i next;  // TwoWindows only
+    __m512i shift; // TwoWindows only
+    __m512i tossBits;
 
     [[SIMULATION_AVX512]] LaneCut(std::uint64_t coins, std::size_t bit) noexcept
     {
@@ -113,6 +114,7 @@ struct LaneCut {
         Bytes firstBytes;
         Bytes nextBytes;
         alignas(64) std::array<std::uint64_t, 8> shifts{};
+        alignas(64) std::array<std::uint64_t, 8> masks{};
         for (std::size_t lane = 0; lane < tosses; ++lane) {
             const std::size_t start = bit + lane * coins;
             for (std::size_t byte = 0; byte < laneBytes; ++byte) {
@@ -121,35 +123,37 @@ struct LaneCut {
                 firstBytes[lane * laneBytes + byte] = static_cast<std::uint8_t>((start / 8 + byte) % 64);
                 nextBytes[lane * laneBytes + byte] = static_cast<std::uint8_t>((start / 8 + laneBytes + byte) % 64);
             }
+            const std::uint64_t coinBits = (std::uint64_t{1} << coins) - 1;
             shifts[lane * Field / 64] |= (start % 8) << (lane * Field % 64);
+            masks[lane * Field / 64] |= (TwoWindows ? coinBits : coinBits << (start % 8)) << (lane * Field % 64);
         }
         first = asVector(firstBytes);
         next = asVector(nextBytes);
         shift = _mm512_load_si512(shifts.data());
-        if constexpr (Field == 16)
-            coinBits = _mm512_set1_epi16(static_cast<short>((1U << coins) - 1));
-        else if constexpr (Field == 32)
-            coinBits = _mm512_set1_epi32(static_cast<int>((1U << coins) - 1));
-        else
-            coinBits = _mm512_set1_epi64(static_cast<long long>((std::uint64_t{1} << coins) - 1));
+        tossBits = _mm512_load_si512(masks.data());
     }
 
     [[SIMULATION_AVX512, gnu::always_inline]] __m512i headBits(const std::uint64_t* words,
                                                                std::uint64_t position) const noexcept
     {
         const __m512i bytes = bytesFrom(words, position);
-        const __m512i low = _mm512_permutexvar_epi8(first, bytes);
-        const __m512i high = TwoWindows ? _mm512_permutexvar_epi8(next, bytes) : __m512i{};
-        if constexpr (Field == 16) {
-            const __m512i toss = TwoWindows ? _mm512_shrdv_epi16(low, high, shift) : _mm512_srlv_epi16(low, shift);
-            return _mm512_sllv_epi16(_mm512_set1_epi16(1), _mm512_popcnt_epi16(_mm512_and_si512(toss, coinBits)));
-        } else if constexpr (Field == 32) {
-            const __m512i toss = TwoWindows ? _mm512_shrdv_epi32(low, high, shift) : _mm512_srlv_epi32(low, shift);
-            return _mm512_sllv_epi32(_mm512_set1_epi32(1), _mm512_popcnt_epi32(_mm512_and_si512(toss, coinBits)));
-        } else {
-            const __m512i toss = TwoWindows ? _mm512_shrdv_epi64(low, high, shift) : _mm512_srlv_epi64(low, shift);
-            return _mm512_sllv_epi64(_mm512_set1_epi64(1), _mm512_popcnt_epi64(_mm512_and_si512(toss, coinBits)));
+        __m512i toss = _mm512_permutexvar_epi8(first, bytes);
+        if constexpr (TwoWindows) {
+            const __m512i after = _mm512_permutexvar_epi8(next, bytes);
+            if constexpr (Field == 16)
+                toss = _mm512_shrdv_epi16(toss, after, shift);
+            else if constexpr (Field == 32)
+                toss = _mm512_shrdv_epi32(toss, after, shift);
+            else
+                toss = _mm512_shrdv_epi64(toss, after, shift);
         }
+        toss = _mm512_and_si512(toss, tossBits);
+        if constexpr (Field == 16)
+            return _mm512_sllv_epi16(_mm512_set1_epi16(1), _mm512_popcnt_epi16(toss));
+        else if constexpr (Field == 32)
+            return _mm512_sllv_epi32(_mm512_set1_epi32(1), _mm512_popcnt_epi32(toss));
+        else
+            return _mm512_sllv_epi64(_mm512_set1_epi64(1), _mm512_popcnt_epi64(toss));
     }
 };
 
