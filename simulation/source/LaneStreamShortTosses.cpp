@@ -157,49 +157,64 @@ struct LaneCut {
     }
 };
 
-// 65 to 127 coins, a toss a 128-bit lane, four a cut: as a LaneCut, with
-// the toss's low word and its high word (masked to the coins past 64) each
-// gathered and shifted, from 128 bytes, as their tosses may reach past the
-// first 64; the two words' counts of ones, added, then pick the bit of the
-// head count in the one word that holds it.
+// 65 to 127 coins, a toss a 128-bit lane, four a cut: as a LaneCut, with a
+// toss's low word and its high word gathered and masked each, from 64
+// bytes up to 121 coins. Longer tosses may reach past 64 bytes and past the
+// eight bytes from a word's first: their words are gathered from 128 bytes,
+// with the eight bytes after them, and shifted first. The two words' counts
+// of ones, added, then pick the bit of the head count in the one word that
+// holds it.
+template <bool TwoWindows>
 struct WideCut {
     static constexpr std::size_t tosses = 4;
 
     __m512i first;
-    __m512i next;
-    __m512i shift;
-    __m512i coinBits;
+    __m512i next;  // TwoWindows only
+    __m512i shift; // TwoWindows only
+    __m512i tossBits;
 
     [[SIMULATION_AVX512]] WideCut(std::uint64_t coins, std::size_t bit) noexcept
     {
-        assert(coins > 64 && coins < 128);
-        alignas(64) std::array<std::uint8_t, 64> firstBytes{};
-        alignas(64) std::array<std::uint8_t, 64> nextBytes{};
+        assert(coins > 64 && coins + (TwoWindows ? 0 : 7) <= 128);
+        Bytes firstBytes;
+        Bytes nextBytes;
         alignas(64) std::array<std::uint64_t, 8> shifts{};
         alignas(64) std::array<std::uint64_t, 8> masks{};
         for (std::size_t word = 0; word < 8; ++word) {
-            const std::size_t start = bit + word / 2 * coins + word % 2 * 64;
+            const std::size_t tossStart = bit + word / 2 * coins;
+            const std::size_t start = tossStart + word % 2 * (TwoWindows ? 64 : 64 - tossStart % 8);
             for (std::size_t byte = 0; byte < 8; ++byte) {
                 firstBytes[8 * word + byte] = static_cast<std::uint8_t>(start / 8 + byte);
                 nextBytes[8 * word + byte] = static_cast<std::uint8_t>(start / 8 + 8 + byte);
             }
             shifts[word] = start % 8;
-            masks[word] = word % 2 == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (coins - 64)) - 1;
+            // Unshifted, the low word holds the toss's bits from its first
+            // on, and the high word's bytes follow them.
+            const std::size_t inLow = TwoWindows ? 64 : 64 - tossStart % 8;
+            const std::size_t inHigh = coins - inLow;
+            const std::uint64_t highBits = inHigh == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << inHigh) - 1;
+            masks[word] = word % 2 == 0 ? ~std::uint64_t{0} << (64 - inLow) : highBits;
         }
-        first = _mm512_load_si512(firstBytes.data());
-        next = _mm512_load_si512(nextBytes.data());
+        first = asVector(firstBytes);
+        next = asVector(nextBytes);
         shift = _mm512_load_si512(shifts.data());
-        coinBits = _mm512_load_si512(masks.data());
+        tossBits = _mm512_load_si512(masks.data());
     }
 
     [[SIMULATION_AVX512, gnu::always_inline]] __m512i headBits(const std::uint64_t* words,
                                                                std::uint64_t position) const noexcept
     {
         const __m512i bytes = bytesFrom(words, position);
-        const __m512i moreBytes = bytesFrom(words, position + 512);
-        const __m512i low = _mm512_permutex2var_epi8(bytes, first, moreBytes);
-        const __m512i high = _mm512_permutex2var_epi8(bytes, next, moreBytes);
-        const __m512i ones = _mm512_popcnt_epi64(_mm512_and_si512(_mm512_shrdv_epi64(low, high, shift), coinBits));
+        __m512i tossWords;
+        if constexpr (TwoWindows) {
+            const __m512i moreBytes = bytesFrom(words, position + 512);
+            const __m512i low = _mm512_permutex2var_epi8(bytes, first, moreBytes);
+            const __m512i high = _mm512_permutex2var_epi8(bytes, next, moreBytes);
+            tossWords = _mm512_shrdv_epi64(low, high, shift);
+        } else {
+            tossWords = _mm512_permutexvar_epi8(first, bytes);
+        }
+        const __m512i ones = _mm512_popcnt_epi64(_mm512_and_si512(tossWords, tossBits));
         const __m512i heads = _mm512_add_epi64(ones, _mm512_shuffle_epi32(ones, _MM_PERM_BADC));
         // A high word's bit is its count less 64: none below 64, as the
         // difference wraps, and a low word's none from 64 on.
@@ -378,7 +393,9 @@ std::int64_t LaneStream::tallyShortTosses(std::uint64_t coins, std::size_t block
         return tallyLaneTosses<32>(*this, coins, blocks, carried, needed, slots);
     if (coins < 64)
         return tallyLaneTosses<64>(*this, coins, blocks, carried, needed, slots);
-    return tallyShortTossesAvx512<128, WideCut>(*this, coins, blocks, carried, needed, slots);
+    if (coins + 7 <= 128)
+        return tallyShortTossesAvx512<128, WideCut<false>>(*this, coins, blocks, carried, needed, slots);
+    return tallyShortTossesAvx512<128, WideCut<true>>(*this, coins, blocks, carried, needed, slots);
 }
 
 } // namespace simulation

@@ -180,10 +180,11 @@ TEST_P(LaneStreamShortTossesTest, TalliesEachCallFromWhereTheOneBeforeStopped)
 }
 
 // Two tosses a byte (3 coins), one a byte (5 and 7), and each lane width
-// (16, 32 and 64 bits) with tosses that one window of bytes holds (9, 17,
-// 33) and with tosses that need the next one too (15, 31, 63).
+// (16, 32, 64 and 128 bits) with tosses that one window of bytes holds (9,
+// 17, 33, 65 and 121, whose high word may be whole) and with tosses that
+// need the next one too (15, 31, 63, 127).
 INSTANTIATE_TEST_SUITE_P(CoinCounts, LaneStreamShortTossesTest,
-                         ::testing::Values(3, 5, 7, 9, 15, 17, 31, 33, 63, 65, 127),
+                         ::testing::Values(3, 5, 7, 9, 15, 17, 31, 33, 63, 65, 121, 127),
                          [](const auto& test) { return std::to_string(test.param) + "_coins"; });
 
 TEST(LaneStreamRegressionTest, SeedZeroKeepsItsFirstWords)
