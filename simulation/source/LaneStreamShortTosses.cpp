@@ -15,6 +15,7 @@
 
 #include "Avx512.h"
 #include "BitSlicedCounters.h"
+#include "XoshiroStep.h"
 
 namespace simulation {
 namespace {
@@ -267,6 +268,31 @@ std::uint64_t onesBetween(const std::uint64_t* words, std::uint64_t from, std::u
     return ones;
 }
 
+// The lanes' next blocks, written one at a time: made while cuts are
+// counted, the generator's steps fill execution ports that the cuts leave
+// idle, and the cuts' those that the steps' chain of dependent operations
+// leaves idle.
+class BlockMaker {
+public:
+    explicit BlockMaker(const LaneStream::Lanes& lanes) noexcept { std::memcpy(m_s, lanes.s, sizeof m_s); }
+
+    void saveTo(LaneStream::Lanes& lanes) const noexcept { std::memcpy(lanes.s, m_s, sizeof m_s); }
+
+    void writeTo(std::uint64_t* words) noexcept { m_out = words; }
+
+    [[SIMULATION_AVX512, gnu::always_inline]] void operator()() noexcept
+    {
+        Vector<64> block;
+        step(m_s[0], m_s[1], m_s[2], m_s[3], block);
+        std::memcpy(m_out, &block, sizeof block);
+        m_out += laneCount;
+    }
+
+private:
+    Vector<64> m_s[4];
+    std::uint64_t* m_out = nullptr;
+};
+
 // The words' successive cuts, from a bit on. Cuts of eight tosses or more
 // span whole bytes, so they all start at one bit within a byte and share a
 // cut; fewer tosses take each cut by the bit it starts at.
@@ -274,17 +300,27 @@ template <class Cut>
 class Cuts {
 public:
     [[SIMULATION_AVX512]] Cuts(const TossCutter<Cut>& cutter, const std::uint64_t* words, std::uint64_t position,
-                               std::uint64_t coins) noexcept
+                               std::uint64_t coins, BlockMaker& maker) noexcept
         : m_cutter(cutter)
         , m_cut(sharedCut(cutter, position))
         , m_words(words)
         , m_position(position)
         , m_cutBits(Cut::tosses * coins)
+        , m_maker(maker)
     {
     }
 
+    // The next `blocks` cuts each make a block too.
+    void makeBlocksAlong(std::size_t blocks) noexcept { m_blocksToMake = blocks; }
+
     [[SIMULATION_AVX512, gnu::always_inline]] __m512i operator()() noexcept
     {
+        // Each of a group's unrolled cuts makes a block or not alike from
+        // group to group, so the branch is foreseen.
+        if (m_blocksToMake != 0) {
+            --m_blocksToMake;
+            m_maker();
+        }
         __m512i bits;
         if constexpr (shareACut)
             bits = m_cut.headBits(m_words, m_position);
@@ -310,57 +346,78 @@ private:
     const std::uint64_t* m_words;
     std::uint64_t m_position;
     std::uint64_t m_cutBits;
+    BlockMaker& m_maker;
+    std::size_t m_blocksToMake = 0;
 };
 
 // Adds the cuts of `tosses` tosses from bit `position` of the words to the
-// counters, 64 cuts at a time where it can.
+// counters, 64 cuts at a time where it can, and makes `blocks` blocks
+// meanwhile, spread over the groups of 64.
 template <int Field, class Cut>
 [[SIMULATION_AVX512]] void countCuts(const TossCutter<Cut>& cutter, const std::uint64_t* words, std::uint64_t coins,
                                      std::uint64_t position, std::uint64_t tosses, BitSlicedCounters& counters,
-                                     std::uint64_t* counts) noexcept
+                                     std::uint64_t* counts, BlockMaker& maker, std::size_t blocks) noexcept
 {
     constexpr int groupDepth = 6;
-    Cuts<Cut> next(cutter, words, position, coins);
+    constexpr std::uint64_t groupCuts = std::uint64_t{1} << groupDepth;
+    Cuts<Cut> next(cutter, words, position, coins, maker);
     std::uint64_t cuts = tosses / Cut::tosses;
-    for (; cuts >= (1U << groupDepth); cuts -= 1U << groupDepth)
+    for (; cuts >= groupCuts; cuts -= groupCuts) {
+        const std::uint64_t groups = cuts / groupCuts;
+        const std::size_t along = std::min<std::size_t>(groupCuts, (blocks + groups - 1) / groups);
+        next.makeBlocksAlong(along);
+        blocks -= along;
         addCarry<Field>(counters, groupDepth, addVectors<groupDepth>(counters, next), counts);
+    }
     for (; cuts > 0; --cuts)
         addCarry<Field>(counters, 0, next(), counts);
     if (tosses % Cut::tosses != 0) {
         const __m512i lastBits = _mm512_and_si512(next(), firstLanes<Field>(tosses % Cut::tosses));
         addCarry<Field>(counters, 0, lastBits, counts);
     }
+    for (; blocks > 0; --blocks)
+        maker();
 }
 
 template <int Field, class Cut>
-[[SIMULATION_AVX512]] std::int64_t tallyShortTossesAvx512(LaneStream& lanes, std::uint64_t coins, std::size_t blocks,
-                                                          std::uint64_t& carried, std::uint64_t& needed,
-                                                          std::uint64_t* slots) noexcept
+[[SIMULATION_AVX512]] std::int64_t tallyShortTossesAvx512(LaneStream::Lanes& lanes, std::uint64_t coins,
+                                                          std::size_t blocks, std::uint64_t& carried,
+                                                          std::uint64_t& needed, std::uint64_t* slots) noexcept
 {
     assert(coins < Field && needed >= 1 && needed <= coins);
-    // Two blocks more than are filled, so that a cut near the end reads
-    // within the array.
-    alignas(64) std::array<std::uint64_t, (chunkBlocks + 2) * laneCount> words{};
+    // A chunk's cuts are counted while the next chunk is made in the other
+    // buffer. Two blocks more than are filled, so that a cut near the end
+    // reads within the array.
+    alignas(64) std::array<std::uint64_t, (chunkBlocks + 2) * laneCount> buffers[2]{};
     const TossCutter<Cut> cutter(coins);
     BitSlicedCounters counters;
     for (__m512i& plane : counters.planes)
         plane = _mm512_setzero_si512();
     std::array<std::uint64_t, Field> counts{};
+    BlockMaker maker(lanes);
+    std::size_t chunk = std::min(chunkBlocks, blocks);
+    maker.writeTo(buffers[0].data());
+    for (std::size_t block = 0; block < chunk; ++block)
+        maker();
+    std::size_t made = chunk;
     std::int64_t ended = 0;
-    for (std::size_t done = 0; done < blocks;) {
-        const std::size_t chunk = std::min(chunkBlocks, blocks - done);
-        lanes.fill(std::span(words).first(chunk * laneCount));
-        done += chunk;
+    for (std::size_t current = 0; chunk > 0; current = 1 - current) {
+        const std::uint64_t* words = buffers[current].data();
+        const std::size_t nextChunk = std::min(chunkBlocks, blocks - made);
+        maker.writeTo(buffers[1 - current].data());
         const std::uint64_t bits = 64 * laneCount * chunk;
         // The toss under way ends in the chunk: a toss is shorter than a block.
-        ++slots[carried + onesBetween(words.data(), 0, needed)];
+        ++slots[carried + onesBetween(words, 0, needed)];
         const std::uint64_t whole = (bits - needed) / coins;
-        countCuts<Field>(cutter, words.data(), coins, needed, whole, counters, counts.data());
+        countCuts<Field>(cutter, words, coins, needed, whole, counters, counts.data(), maker, nextChunk);
         ended += static_cast<std::int64_t>(whole + 1);
         const std::uint64_t unfinished = needed + whole * coins;
-        carried = onesBetween(words.data(), unfinished, bits);
+        carried = onesBetween(words, unfinished, bits);
         needed = coins - (bits - unfinished);
+        made += nextChunk;
+        chunk = nextChunk;
     }
+    maker.saveTo(lanes);
     addCounters<Field>(counters, counts.data());
     for (std::uint64_t heads = 0; heads <= coins; ++heads)
         slots[heads] += counts[heads];
@@ -370,7 +427,7 @@ template <int Field, class Cut>
 // Tosses of `coins` coins in Field-bit lanes, where a lane's first byte
 // holds enough of a toss that one window of bytes holds it all.
 template <int Field>
-std::int64_t tallyLaneTosses(LaneStream& lanes, std::uint64_t coins, std::size_t blocks, std::uint64_t& carried,
+std::int64_t tallyLaneTosses(LaneStream::Lanes& lanes, std::uint64_t coins, std::size_t blocks, std::uint64_t& carried,
                              std::uint64_t& needed, std::uint64_t* slots) noexcept
 {
     if (coins + 7 <= Field)
@@ -384,18 +441,18 @@ std::int64_t LaneStream::tallyShortTosses(std::uint64_t coins, std::size_t block
                                           std::uint64_t& needed, std::uint64_t* slots) noexcept
 {
     if (coins == 3)
-        return tallyShortTossesAvx512<4, ByteCut<4>>(*this, coins, blocks, carried, needed, slots);
+        return tallyShortTossesAvx512<4, ByteCut<4>>(m_lanes, coins, blocks, carried, needed, slots);
     if (coins < 8)
-        return tallyShortTossesAvx512<8, ByteCut<8>>(*this, coins, blocks, carried, needed, slots);
+        return tallyShortTossesAvx512<8, ByteCut<8>>(m_lanes, coins, blocks, carried, needed, slots);
     if (coins < 16)
-        return tallyLaneTosses<16>(*this, coins, blocks, carried, needed, slots);
+        return tallyLaneTosses<16>(m_lanes, coins, blocks, carried, needed, slots);
     if (coins < 32)
-        return tallyLaneTosses<32>(*this, coins, blocks, carried, needed, slots);
+        return tallyLaneTosses<32>(m_lanes, coins, blocks, carried, needed, slots);
     if (coins < 64)
-        return tallyLaneTosses<64>(*this, coins, blocks, carried, needed, slots);
+        return tallyLaneTosses<64>(m_lanes, coins, blocks, carried, needed, slots);
     if (coins + 7 <= 128)
-        return tallyShortTossesAvx512<128, WideCut<false>>(*this, coins, blocks, carried, needed, slots);
-    return tallyShortTossesAvx512<128, WideCut<true>>(*this, coins, blocks, carried, needed, slots);
+        return tallyShortTossesAvx512<128, WideCut<false>>(m_lanes, coins, blocks, carried, needed, slots);
+    return tallyShortTossesAvx512<128, WideCut<true>>(m_lanes, coins, blocks, carried, needed, slots);
 }
 
 } // namespace simulation
