@@ -1,9 +1,10 @@
 // Tosses of 3 to 127 coins (other than powers of two) on AVX-512: each block
 // holds several, straddling its words, so they are not counted one by one.
 // Vectors of tosses are cut out of the generated words, one toss in each
-// Field-bit lane (4 bits for 3 coins, 8 up to 7 coins, then the power of two
-// above the coin count, 128 from 65 coins), and their head counts' bits are counted in
-// bit-sliced counters, as whole-word tosses are.
+// Field-bit lane (4 bits for 3 coins, 8 up to 7 coins, then the power of
+// two above the coin count), and their head counts' bits are counted in
+// bit-sliced counters, as whole-word tosses are. The words come 16 KB at a
+// time, each chunk made while the one before is cut.
 #include "simulation/LaneStream.h"
 
 #include <algorithm>
