@@ -40,17 +40,20 @@ template <int Depth, class Next>
 }
 
 // counts[b] += weight × the Field-bit fields of `bits` (Field dividing 64,
-// or 128) that have bit b set, for b = 0 ... Field - 1.
+// or 128 or 256) that have bit b set, for b = 0 ... Field - 1.
 template <int Field>
 [[SIMULATION_AVX512, gnu::always_inline]] inline void addFieldBits(__m512i bits, std::uint64_t weight,
                                                                    std::uint64_t* counts) noexcept
 {
-    static_assert(Field >= 2 && (64 % Field == 0 || Field == 128));
+    static_assert(Field >= 2 && (64 % Field == 0 || Field == 128 || Field == 256));
     for (int b = 0; b < Field; ++b) {
         __m512i bitOfEveryField;
-        if constexpr (Field == 128) {
-            // Bit b of a 128-bit field is bit b % 64 of its low or its high word.
-            const __mmask8 words = b < 64 ? 0x55 : 0xaa;
+        if constexpr (Field > 64) {
+            // Bit b of a wider field is bit b % 64 of its word b / 64.
+            constexpr int fieldWords = Field / 64;
+            __mmask8 words = 0;
+            for (int word = b / 64; word < 8; word += fieldWords)
+                words = static_cast<__mmask8>(words | (1U << word));
             bitOfEveryField = _mm512_maskz_set1_epi64(words, static_cast<long long>(std::uint64_t{1} << (b % 64)));
         } else {
             std::uint64_t bitOfFields = 0;

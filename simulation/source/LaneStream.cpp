@@ -1,5 +1,6 @@
 #include "simulation/LaneStream.h"
 
+#include "simulation/TossPath.h"
 #include "simulation/Xoshiro256Jump.h"
 #include "simulation/Xoshiro256PlusPlus.h"
 
@@ -329,8 +330,8 @@ private:
 
 // Each lane counts the ones of its words from the stretch's start; where a
 // toss ends, the block is masked to the bits before the end. Tosses of a
-// block's bits or more end at most once a block, shorter ones up to four
-// times (128 coins and more).
+// block's bits or more end at most once a block, shorter ones up to three
+// times (250 coins and more).
 template <class Record>
 [[SIMULATION_AVX512]] std::int64_t tallyTossEndsAvx512(Lanes& lanes, std::uint64_t coins, std::size_t blocks,
                                                        std::uint64_t& carried, std::uint64_t& needed,
@@ -436,10 +437,11 @@ void LaneStream::tallyFieldTosses(std::uint64_t coins, std::size_t blocks, std::
 std::int64_t LaneStream::tallyTosses(std::uint64_t coins, std::size_t blocks, std::uint64_t& carried,
                                      std::uint64_t& needed, HeadCounts& heads) noexcept
 {
-    assert(m_set == InstructionSet::Avx512 && coins > 2 && !(heads.listed && coins < 128) && needed >= 1 &&
-           needed <= coins);
-    if (coins < 128)
+    assert(m_set == InstructionSet::Avx512 && coins > 2 && needed >= 1 && needed <= coins);
+    if (tossPath(static_cast<std::int32_t>(coins), true, m_set) == TossPath::CutsInTheLanes) {
+        assert(!heads.listed);
         return tallyShortTosses(coins, blocks, carried, needed, heads.data);
+    }
     if (!heads.listed)
         return tallyTossEndsAvx512(m_lanes, coins, blocks, carried, needed,
                                    [slots = heads.data](std::uint64_t count) { ++slots[count]; });

@@ -1,4 +1,5 @@
-// Tosses of 3 to 127 coins (other than powers of two) on AVX-512: each block
+// Tosses of 3 to 249 coins (other than 4 to 64 dividing 64) on AVX-512: each
+// block
 // holds several, straddling its words, so they are not counted one by one.
 // Vectors of tosses are cut out of the generated words, one toss in each
 // Field-bit lane (4 bits for 3 coins, 8 up to 7 coins, then the power of
@@ -221,6 +222,50 @@ struct WideCut {
         // A high word's bit is its count less 64: none below 64, as the
         // difference wraps, and a low word's none from 64 on.
         const __m512i wordStart = _mm512_set_epi64(64, 0, 64, 0, 64, 0, 64, 0);
+        return _mm512_sllv_epi64(_mm512_set1_epi64(1), _mm512_sub_epi64(heads, wordStart));
+    }
+};
+
+// 128 to 249 coins, a toss a 256-bit lane, two a cut: as a LaneCut, with a
+// toss's four words gathered from 64 bytes and masked each; their counts of
+// ones, added, then pick the bit of the head count in the one word that
+// holds it.
+struct LongCut {
+    static constexpr std::size_t tosses = 2;
+
+    __m512i first;
+    __m512i tossBits;
+
+    [[SIMULATION_AVX512]] LongCut(std::uint64_t coins, std::size_t bit) noexcept
+    {
+        assert(coins >= 128 && coins + 7 <= 256);
+        Bytes firstBytes;
+        alignas(64) std::array<std::uint64_t, 8> masks{};
+        for (std::size_t word = 0; word < 8; ++word) {
+            const std::size_t tossStart = bit + word / 4 * coins;
+            const std::size_t wordStart = tossStart / 8 * 8 + word % 4 * 64;
+            for (std::size_t byte = 0; byte < 8; ++byte)
+                firstBytes[8 * word + byte] = static_cast<std::uint8_t>(wordStart / 8 + byte);
+            // The toss's bits [tossStart, tossStart + coins) that lie in the word.
+            const std::size_t from = std::max(tossStart, wordStart) - wordStart;
+            const std::size_t to = std::min(tossStart + coins, wordStart + 64) - wordStart;
+            const std::uint64_t below = to == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << to) - 1;
+            masks[word] = to > from ? below & ~((std::uint64_t{1} << from) - 1) : 0;
+        }
+        first = asVector(firstBytes);
+        tossBits = _mm512_load_si512(masks.data());
+    }
+
+    [[SIMULATION_AVX512, gnu::always_inline]] __m512i headBits(const std::uint64_t* words,
+                                                               std::uint64_t position) const noexcept
+    {
+        const __m512i tossWords = _mm512_permutexvar_epi8(first, bytesFrom(words, position));
+        const __m512i ones = _mm512_popcnt_epi64(_mm512_and_si512(tossWords, tossBits));
+        const __m512i pairs = _mm512_add_epi64(ones, _mm512_shuffle_epi32(ones, _MM_PERM_BADC));
+        const __m512i heads = _mm512_add_epi64(pairs, _mm512_shuffle_i64x2(pairs, pairs, _MM_SHUFFLE(2, 3, 0, 1)));
+        // Word j's bit is the count less 64 j: none outside the word, as
+        // the difference wraps or passes 63.
+        const __m512i wordStart = _mm512_set_epi64(192, 128, 64, 0, 192, 128, 64, 0);
         return _mm512_sllv_epi64(_mm512_set1_epi64(1), _mm512_sub_epi64(heads, wordStart));
     }
 };
@@ -453,7 +498,9 @@ std::int64_t LaneStream::tallyShortTosses(std::uint64_t coins, std::size_t block
         return tallyLaneTosses<64>(m_lanes, coins, blocks, carried, needed, slots);
     if (coins + 7 <= 128)
         return tallyShortTossesAvx512<128, WideCut<false>>(m_lanes, coins, blocks, carried, needed, slots);
-    return tallyShortTossesAvx512<128, WideCut<true>>(m_lanes, coins, blocks, carried, needed, slots);
+    if (coins < 128)
+        return tallyShortTossesAvx512<128, WideCut<true>>(m_lanes, coins, blocks, carried, needed, slots);
+    return tallyShortTossesAvx512<256, LongCut>(m_lanes, coins, blocks, carried, needed, slots);
 }
 
 } // namespace simulation

@@ -42,11 +42,11 @@ public:
         bool listed = false;
     };
 
-    // AVX-512 only: tosses of 128 coins or more (TossPath::EndsInTheLanes),
-    // listed or counted, and of 3 to 127 coins other than 64 and smaller
-    // powers of two (TossPath::CutsInTheLanes), counted only, counted as
-    // they are generated: 128 coins or more with the words never stored,
-    // fewer coins from 16 KB of words at a time. Makes the next `blocks` blocks;
+    // AVX-512 only: tosses of 250 coins or more (TossPath::EndsInTheLanes),
+    // listed or counted, and of 3 to 249 coins other than 4 to 64 dividing
+    // 64 (TossPath::CutsInTheLanes), counted only, counted as they are
+    // generated: 250 coins or more with the words never stored, fewer
+    // coins from 16 KB of words at a time. Makes the next `blocks` blocks;
     // `carried` and `needed` are the heads drawn so far and the bits still to
     // draw (1 ... coins) of the toss under way, before and after. Records the
     // heads of each toss that ends within the blocks, advancing a list's
