@@ -246,11 +246,15 @@ struct LongCut {
             const std::size_t wordStart = tossStart / 8 * 8 + word % 4 * 64;
             for (std::size_t byte = 0; byte < 8; ++byte)
                 firstBytes[8 * word + byte] = static_cast<std::uint8_t>(wordStart / 8 + byte);
-            // The toss's bits [tossStart, tossStart + coins) that lie in the word.
+            // The toss's bits [tossStart, tossStart + coins) that lie in the
+            // word, if it reaches the word at all.
+            const std::size_t tossEnd = tossStart + coins;
+            if (tossEnd <= wordStart)
+                continue;
             const std::size_t from = std::max(tossStart, wordStart) - wordStart;
-            const std::size_t to = std::min(tossStart + coins, wordStart + 64) - wordStart;
+            const std::size_t to = std::min(tossEnd, wordStart + 64) - wordStart;
             const std::uint64_t below = to == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << to) - 1;
-            masks[word] = to > from ? below & ~((std::uint64_t{1} << from) - 1) : 0;
+            masks[word] = below & ~((std::uint64_t{1} << from) - 1);
         }
         first = asVector(firstBytes);
         tossBits = _mm512_load_si512(masks.data());
