@@ -1,11 +1,10 @@
-// Tosses of 3 to 249 coins (other than 4 to 64 dividing 64) on AVX-512: each
-// block
-// holds several, straddling its words, so they are not counted one by one.
-// Vectors of tosses are cut out of the generated words, one toss in each
-// Field-bit lane (4 bits for 3 coins, 8 up to 7 coins, then the power of
-// two above the coin count), and their head counts' bits are counted in
-// bit-sliced counters, as whole-word tosses are. The words come 16 KB at a
-// time, each chunk made while the one before is cut.
+// Tosses of 3 to 249 coins (other than 4 to 64 dividing 64) on AVX-512:
+// each block holds several, straddling its words, so they are not counted
+// one by one. Vectors of tosses are cut out of the generated words, one
+// toss in each Field-bit lane (4 bits for 3 coins, 8 up to 7 coins, then
+// the power of two above the coin count), and their head counts' bits are
+// counted in bit-sliced counters, as whole-word tosses are. The words come
+// 16 KB at a time, each chunk made while the one before is cut.
 #include "simulation/LaneStream.h"
 
 #include <algorithm>
@@ -30,10 +29,10 @@ constexpr std::size_t chunkBlocks = 256;
 // Cuts tosses out of words: toss e of a cut at bit p is the one at bits
 // [p + e·coins, p + (e + 1)·coins), and it lands in the cut's Field-bit lane
 // e as the bit of its head count. A cut loads the 64 bytes from p's byte on,
-// which hold all its tosses (at most 504 bits from at most bit 7); which
-// bytes each lane takes, and by how much it shifts them, depends on p's bit
-// within its byte alone. Whole cuts span whole bytes, so successive cuts
-// share that bit and one cut's vectors.
+// which hold all its tosses (at most 504 bits from at most bit 7; the
+// longest tosses of 128-bit lanes take 128 bytes); which bytes each lane
+// takes, and how it masks or shifts them, depends on p's bit within its
+// byte alone.
 using Bytes = std::array<std::uint8_t, 64>;
 
 [[SIMULATION_AVX512, gnu::always_inline]] inline __m512i asVector(const Bytes& bytes) noexcept
