@@ -94,6 +94,32 @@ struct ByteCut {
     }
 };
 
+// What a cut gathers by one or two windows of bytes, built lane by lane:
+// the bytes each lane gathers first and, for tosses that may reach past
+// them, next; the funnel shift that then lines a toss up; and the mask of
+// the toss's bits.
+struct Windows {
+    Bytes firstBytes{};
+    Bytes nextBytes{};
+    std::array<std::uint64_t, 8> shifts{};
+    std::array<std::uint64_t, 8> masks{};
+};
+
+struct WindowVectors {
+    __m512i first;
+    __m512i next;  // two windows only
+    __m512i shift; // two windows only
+    __m512i tossBits;
+
+    [[SIMULATION_AVX512]] explicit WindowVectors(const Windows& windows) noexcept
+        : first(asVector(windows.firstBytes))
+        , next(asVector(windows.nextBytes))
+        , shift(_mm512_loadu_si512(windows.shifts.data()))
+        , tossBits(_mm512_loadu_si512(windows.masks.data()))
+    {
+    }
+};
+
 // 9 to 63 coins, a toss a Field-bit lane (16, 32 or 64): a byte permutation
 // gathers into each lane the bytes from its toss's first byte on, and a
 // mask of the toss's bits there leaves them alone to count. Where a toss
@@ -101,38 +127,34 @@ struct ByteCut {
 // gathered too, and a funnel shift first lines the toss up at bit 0. The
 // toss's count of ones picks its bit.
 template <int Field, bool TwoWindows>
-struct LaneCut {
+struct LaneCut : WindowVectors {
     static constexpr std::size_t tosses = 512 / Field;
 
-    __m512i first;
-    __m512i next;  // TwoWindows only
-    __m512i shift; // TwoWindows only
-    __m512i tossBits;
-
     [[SIMULATION_AVX512]] LaneCut(std::uint64_t coins, std::size_t bit) noexcept
+        : WindowVectors(windows(coins, bit))
+    {
+    }
+
+    static Windows windows(std::uint64_t coins, std::size_t bit) noexcept
     {
         assert(coins + (TwoWindows ? 0 : 7) <= Field);
         constexpr std::size_t laneBytes = Field / 8;
-        Bytes firstBytes;
-        Bytes nextBytes;
-        alignas(64) std::array<std::uint64_t, 8> shifts{};
-        alignas(64) std::array<std::uint64_t, 8> masks{};
+        Windows windows;
         for (std::size_t lane = 0; lane < tosses; ++lane) {
             const std::size_t start = bit + lane * coins;
             for (std::size_t byte = 0; byte < laneBytes; ++byte) {
                 // Past the 64 bytes lie only bits after the toss, which
                 // the mask clears: the permutation's index wraps.
-                firstBytes[lane * laneBytes + byte] = static_cast<std::uint8_t>((start / 8 + byte) % 64);
-                nextBytes[lane * laneBytes + byte] = static_cast<std::uint8_t>((start / 8 + laneBytes + byte) % 64);
+                windows.firstBytes[lane * laneBytes + byte] = static_cast<std::uint8_t>((start / 8 + byte) % 64);
+                windows.nextBytes[lane * laneBytes + byte] =
+                    static_cast<std::uint8_t>((start / 8 + laneBytes + byte) % 64);
             }
             const std::uint64_t coinBits = (std::uint64_t{1} << coins) - 1;
-            shifts[lane * Field / 64] |= (start % 8) << (lane * Field % 64);
-            masks[lane * Field / 64] |= (TwoWindows ? coinBits : coinBits << (start % 8)) << (lane * Field % 64);
+            windows.shifts[lane * Field / 64] |= (start % 8) << (lane * Field % 64);
+            windows.masks[lane * Field / 64] |= (TwoWindows ? coinBits : coinBits << (start % 8))
+                << (lane * Field % 64);
         }
-        first = asVector(firstBytes);
-        next = asVector(nextBytes);
-        shift = _mm512_load_si512(shifts.data());
-        tossBits = _mm512_load_si512(masks.data());
+        return windows;
     }
 
     [[SIMULATION_AVX512, gnu::always_inline]] __m512i headBits(const std::uint64_t* words,
@@ -167,40 +189,34 @@ struct LaneCut {
 // of ones, added, then pick the bit of the head count in the one word that
 // holds it.
 template <bool TwoWindows>
-struct WideCut {
+struct WideCut : WindowVectors {
     static constexpr std::size_t tosses = 4;
 
-    __m512i first;
-    __m512i next;  // TwoWindows only
-    __m512i shift; // TwoWindows only
-    __m512i tossBits;
-
     [[SIMULATION_AVX512]] WideCut(std::uint64_t coins, std::size_t bit) noexcept
+        : WindowVectors(windows(coins, bit))
+    {
+    }
+
+    static Windows windows(std::uint64_t coins, std::size_t bit) noexcept
     {
         assert(coins > 64 && coins + (TwoWindows ? 0 : 7) <= 128);
-        Bytes firstBytes;
-        Bytes nextBytes;
-        alignas(64) std::array<std::uint64_t, 8> shifts{};
-        alignas(64) std::array<std::uint64_t, 8> masks{};
+        Windows windows;
         for (std::size_t word = 0; word < 8; ++word) {
             const std::size_t tossStart = bit + word / 2 * coins;
             const std::size_t start = tossStart + word % 2 * (TwoWindows ? 64 : 64 - tossStart % 8);
             for (std::size_t byte = 0; byte < 8; ++byte) {
-                firstBytes[8 * word + byte] = static_cast<std::uint8_t>(start / 8 + byte);
-                nextBytes[8 * word + byte] = static_cast<std::uint8_t>(start / 8 + 8 + byte);
+                windows.firstBytes[8 * word + byte] = static_cast<std::uint8_t>(start / 8 + byte);
+                windows.nextBytes[8 * word + byte] = static_cast<std::uint8_t>(start / 8 + 8 + byte);
             }
-            shifts[word] = start % 8;
+            windows.shifts[word] = start % 8;
             // Unshifted, the low word holds the toss's bits from its first
             // on, and the high word's bytes follow them.
             const std::size_t inLow = TwoWindows ? 64 : 64 - tossStart % 8;
             const std::size_t inHigh = coins - inLow;
             const std::uint64_t highBits = inHigh == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << inHigh) - 1;
-            masks[word] = word % 2 == 0 ? ~std::uint64_t{0} << (64 - inLow) : highBits;
+            windows.masks[word] = word % 2 == 0 ? ~std::uint64_t{0} << (64 - inLow) : highBits;
         }
-        first = asVector(firstBytes);
-        next = asVector(nextBytes);
-        shift = _mm512_load_si512(shifts.data());
-        tossBits = _mm512_load_si512(masks.data());
+        return windows;
     }
 
     [[SIMULATION_AVX512, gnu::always_inline]] __m512i headBits(const std::uint64_t* words,
