@@ -199,10 +199,9 @@ alignas(64) constexpr auto blockBitsBelow = [] {
 // transposition: summed one at a time, each would cost a handful of
 // shuffles on the ports the lanes need. The sums are then recorded one a
 // block and one an end while the lanes run on, on ports the lanes leave
-// idle; a group's
-// sums wait for the next group, so that they are read long after they were
-// stored. A toss's heads are the difference between its end's sum and the
-// one before.
+// idle; a group's sums wait for the next group, so that they are read long
+// after they were stored. A toss's heads are the difference between its
+// end's sum and the one before.
 template <class Record>
 class TossEnds {
     static constexpr std::size_t groupSize = 2 * laneCount;
