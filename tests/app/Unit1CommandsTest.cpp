@@ -71,10 +71,23 @@ private:
         click("Button5");
     }
 
-    // Gives a key to the window while a run is going on, as a person would.
-    void pressDuringTheRun(Qt::Key key)
+    // Gives keys to the window while a run is going on, as a person would:
+    // 30 ms apart from 30 ms after the run began. Timed from the click
+    // instead, they could come before the run began on a slow machine
+    // (under valgrind).
+    void pressDuringTheRun(const QList<Qt::Key>& keys)
     {
-        QTimer::singleShot(30, m_form.get(), [this, key] { QTest::keyClick(m_form->windowHandle(), key); });
+        auto* poll = new QTimer(m_form.get());
+        connect(poll, &QTimer::timeout, m_form.get(), [this, poll, keys] {
+            if (!m_form->property("runInProgress").toBool())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            for (qsizetype i = 0; i < keys.size(); ++i)
+                QTimer::singleShot(30 * int(i + 1), m_form.get(),
+                                   [this, key = keys[i]] { QTest::keyClick(m_form->windowHandle(), key); });
+        });
+        poll->start(1);
     }
 
 private slots:
@@ -373,7 +386,7 @@ private slots:
     void escapeStopsARunAndKeepsItsTosses()
     {
         startWith("1000");
-        pressDuringTheRun(Qt::Key_Escape);
+        pressDuringTheRun({Qt::Key_Escape});
         runTosses("2147483647");
         const qulonglong made = sum(countsOf(listing()));
         QVERIFY(made > 0);
@@ -388,8 +401,7 @@ private slots:
         auto* coins = control<QLineEdit>("Edit1");
         coins->setFocus();
         coins->end(false);
-        pressDuringTheRun(Qt::Key_9);
-        QTimer::singleShot(60, m_form.get(), [this] { QTest::keyClick(m_form->windowHandle(), Qt::Key_Escape); });
+        pressDuringTheRun({Qt::Key_9, Qt::Key_Escape});
         runTosses("2147483647");
         QCOMPARE(coins->text(), QStringLiteral("1000")); // not yet
         QTRY_COMPARE(coins->text(), QStringLiteral("10009"));
