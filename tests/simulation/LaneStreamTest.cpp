@@ -145,9 +145,9 @@ INSTANTIATE_TEST_SUITE_P(CoinCounts, LaneStreamLongTossesTest, ::testing::Values
 
 class LaneStreamShortTossesTest : public testing::Avx512OnlyTest<::testing::TestWithParam<std::uint64_t>> { };
 
-// Tosses of fewer coins than a word's bits straddle words and blocks: each
-// call, shorter or longer than the lanes' chunks of generated words, must
-// finish the toss the one before left unfinished and leave its own.
+// Tosses cut out of the words (3 to 249 coins) straddle words and blocks:
+// each call, shorter or longer than the lanes' chunks of generated words,
+// must finish the toss the one before left unfinished and leave its own.
 TEST_P(LaneStreamShortTossesTest, TalliesEachCallFromWhereTheOneBeforeStopped)
 {
     const std::uint64_t coins = GetParam();
