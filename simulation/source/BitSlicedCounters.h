@@ -90,4 +90,18 @@ template <int Field>
         addFieldBits<Field>(counters.planes[j], std::uint64_t{1} << j, counts);
 }
 
+// The bits added to the counters so far, wrapped ones in counts included.
+template <int Field>
+[[SIMULATION_AVX512, gnu::always_inline]] inline std::uint64_t bitsAdded(const BitSlicedCounters& counters,
+                                                                         const std::uint64_t* counts) noexcept
+{
+    __m512i weighted = _mm512_setzero_si512();
+    for (int j = 0; j < BitSlicedCounters::planeCount; ++j)
+        weighted = _mm512_add_epi64(weighted, _mm512_slli_epi64(_mm512_popcnt_epi64(counters.planes[j]), j));
+    std::uint64_t added = static_cast<std::uint64_t>(_mm512_reduce_add_epi64(weighted));
+    for (int b = 0; b < Field; ++b)
+        added += counts[b];
+    return added;
+}
+
 } // namespace simulation

@@ -1,10 +1,12 @@
 // Tosses of 3 to 249 coins (other than 4 to 64 dividing 64) on AVX-512:
 // each block holds several, straddling its words, so they are not counted
 // one by one. Vectors of tosses are cut out of the generated words, one
-// toss in each Field-bit lane (4 bits for 3 coins, 8 up to 7 coins, then
-// the power of two above the coin count), and their head counts' bits are
-// counted in bit-sliced counters, as whole-word tosses are. The words come
-// 16 KB at a time, each chunk made while the one before is cut.
+// toss in each Field-bit lane (4 bits for 3 coins, 8 up to 7 coins, the
+// power of two above the coin count up to 63 coins and from 122 on, and 64
+// bits, holding the 64 head counts about the middle, in between), and their
+// head counts' bits are counted in bit-sliced counters, as whole-word
+// tosses are. The words come 16 KB at a time, each chunk made while the one
+// before is cut.
 #include "simulation/LaneStream.h"
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 
 #include "Avx512.h"
 #include "BitSlicedCounters.h"
+#include "TossesInWords.h"
 #include "XoshiroStep.h"
 
 namespace simulation {
@@ -29,8 +32,8 @@ constexpr std::size_t chunkBlocks = 256;
 // Cuts tosses out of words: toss e of a cut at bit p is the one at bits
 // [p + e·coins, p + (e + 1)·coins), and it lands in the cut's Field-bit lane
 // e as the bit of its head count. A cut loads the 64 bytes from p's byte on,
-// which hold all its tosses (at most 504 bits from at most bit 7; the
-// longest tosses of 128-bit lanes take 128 bytes); which bytes each lane
+// which hold all its tosses (at most 504 bits from at most bit 7; cuts of
+// 65 to 127 coins load 128 bytes); which bytes each lane
 // takes, and how it masks or shifts them, depends on p's bit within its
 // byte alone.
 using Bytes = std::array<std::uint8_t, 64>;
@@ -181,14 +184,69 @@ struct LaneCut : WindowVectors {
     }
 };
 
-// 65 to 127 coins, a toss a 128-bit lane, four a cut: as a LaneCut, with a
-// toss's low word and its high word gathered and masked each, from 64
-// bytes up to 121 coins. Longer tosses may reach past 64 bytes and past the
-// eight bytes from a word's first: their words are gathered from 128 bytes,
-// with the eight bytes after them, and shifted first. The two words' counts
-// of ones, added, then pick the bit of the head count in the one word that
-// holds it.
-template <bool TwoWindows>
+// 65 to 121 coins, a toss a 64-bit lane, eight a cut: a byte permutation
+// gathers from 128 bytes each toss's eight bytes from its first byte on and
+// the eight after them, which hold it all; the two words, masked, add
+// their counts of ones. A lane has room for 64 head counts, not all of
+// them: the 64 about the middle, from `lowest` on, outside which one toss
+// in 400 million falls at 121 coins, one in 27 billion at 100. Such a toss
+// leaves its lane clear; the chunk's counters then gain a bit fewer than it
+// has tosses, and its tosses are counted again one by one for those
+// outside.
+struct WindowCut {
+    static constexpr std::size_t tosses = 8;
+
+    __m512i lowBytes;
+    __m512i highBytes;
+    __m512i lowBits;
+    __m512i highBits;
+    __m512i lowest;
+
+    [[SIMULATION_AVX512]] WindowCut(std::uint64_t coins, std::size_t bit) noexcept
+    {
+        assert(coins > 64 && coins + 7 <= 128);
+        Bytes low;
+        Bytes high;
+        alignas(64) std::array<std::uint64_t, 8> lowMasks{};
+        alignas(64) std::array<std::uint64_t, 8> highMasks{};
+        for (std::size_t toss = 0; toss < tosses; ++toss) {
+            const std::size_t start = bit + toss * coins;
+            for (std::size_t byte = 0; byte < 8; ++byte) {
+                low[8 * toss + byte] = static_cast<std::uint8_t>(start / 8 + byte);
+                high[8 * toss + byte] = static_cast<std::uint8_t>(start / 8 + 8 + byte);
+            }
+            const std::size_t inHigh = start % 8 + coins - 64;
+            lowMasks[toss] = ~std::uint64_t{0} << (start % 8);
+            highMasks[toss] = inHigh == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << inHigh) - 1;
+        }
+        lowBytes = asVector(low);
+        highBytes = asVector(high);
+        lowBits = _mm512_load_si512(lowMasks.data());
+        highBits = _mm512_load_si512(highMasks.data());
+        lowest = _mm512_set1_epi64(static_cast<long long>(lowestHeads(coins)));
+    }
+
+    // The window's first count: the 64 about the middle.
+    static std::uint64_t lowestHeads(std::uint64_t coins) noexcept { return (coins - 63) / 2; }
+
+    [[SIMULATION_AVX512, gnu::always_inline]] __m512i headBits(const std::uint64_t* words,
+                                                               std::uint64_t position) const noexcept
+    {
+        const __m512i bytes = bytesFrom(words, position);
+        const __m512i moreBytes = bytesFrom(words, position + 512);
+        const __m512i low = _mm512_and_si512(_mm512_permutex2var_epi8(bytes, lowBytes, moreBytes), lowBits);
+        const __m512i high = _mm512_and_si512(_mm512_permutex2var_epi8(bytes, highBytes, moreBytes), highBits);
+        const __m512i heads = _mm512_add_epi64(_mm512_popcnt_epi64(low), _mm512_popcnt_epi64(high));
+        // Outside the window the shift is negative or past 63: no bit.
+        return _mm512_sllv_epi64(_mm512_set1_epi64(1), _mm512_sub_epi64(heads, lowest));
+    }
+};
+
+// 122 to 127 coins, a toss a 128-bit lane, four a cut: as a LaneCut, with a
+// toss's low word and its high word gathered from 128 bytes, with the eight
+// bytes after each, and shifted to line the toss up, then masked. The two
+// words' counts of ones, added, then pick the bit of the head count in the
+// one word that holds it.
 struct WideCut : WindowVectors {
     static constexpr std::size_t tosses = 4;
 
@@ -199,22 +257,18 @@ struct WideCut : WindowVectors {
 
     static Windows windows(std::uint64_t coins, std::size_t bit) noexcept
     {
-        assert(coins > 64 && coins + (TwoWindows ? 0 : 7) <= 128);
+        assert(coins > 64 && coins <= 128);
         Windows windows;
         for (std::size_t word = 0; word < 8; ++word) {
-            const std::size_t tossStart = bit + word / 2 * coins;
-            const std::size_t start = tossStart + word % 2 * (TwoWindows ? 64 : 64 - tossStart % 8);
+            const std::size_t start = bit + word / 2 * coins + word % 2 * 64;
             for (std::size_t byte = 0; byte < 8; ++byte) {
                 windows.firstBytes[8 * word + byte] = static_cast<std::uint8_t>(start / 8 + byte);
                 windows.nextBytes[8 * word + byte] = static_cast<std::uint8_t>(start / 8 + 8 + byte);
             }
             windows.shifts[word] = start % 8;
-            // Unshifted, the low word holds the toss's bits from its first
-            // on, and the high word's bytes follow them.
-            const std::size_t inLow = TwoWindows ? 64 : 64 - tossStart % 8;
-            const std::size_t inHigh = coins - inLow;
+            const std::size_t inHigh = coins - 64;
             const std::uint64_t highBits = inHigh == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << inHigh) - 1;
-            windows.masks[word] = word % 2 == 0 ? ~std::uint64_t{0} << (64 - inLow) : highBits;
+            windows.masks[word] = word % 2 == 0 ? ~std::uint64_t{0} : highBits;
         }
         return windows;
     }
@@ -223,15 +277,10 @@ struct WideCut : WindowVectors {
                                                                std::uint64_t position) const noexcept
     {
         const __m512i bytes = bytesFrom(words, position);
-        __m512i tossWords;
-        if constexpr (TwoWindows) {
-            const __m512i moreBytes = bytesFrom(words, position + 512);
-            const __m512i low = _mm512_permutex2var_epi8(bytes, first, moreBytes);
-            const __m512i high = _mm512_permutex2var_epi8(bytes, next, moreBytes);
-            tossWords = _mm512_shrdv_epi64(low, high, shift);
-        } else {
-            tossWords = _mm512_permutexvar_epi8(first, bytes);
-        }
+        const __m512i moreBytes = bytesFrom(words, position + 512);
+        const __m512i low = _mm512_permutex2var_epi8(bytes, first, moreBytes);
+        const __m512i high = _mm512_permutex2var_epi8(bytes, next, moreBytes);
+        const __m512i tossWords = _mm512_shrdv_epi64(low, high, shift);
         const __m512i ones = _mm512_popcnt_epi64(_mm512_and_si512(tossWords, tossBits));
         const __m512i heads = _mm512_add_epi64(ones, _mm512_shuffle_epi32(ones, _MM_PERM_BADC));
         // A high word's bit is its count less 64: none below 64, as the
@@ -318,21 +367,6 @@ template <int Field>
     return _mm512_load_si512(words.data());
 }
 
-// Ones in bits [from, to) of the words.
-std::uint64_t onesBetween(const std::uint64_t* words, std::uint64_t from, std::uint64_t to) noexcept
-{
-    std::uint64_t ones = 0;
-    while (from < to) {
-        const std::uint64_t bit = from % 64;
-        const std::uint64_t taken = std::min(64 - bit, to - from);
-        const std::uint64_t field = words[from / 64] >> bit;
-        ones +=
-            static_cast<std::uint64_t>(std::popcount(taken == 64 ? field : field & ((std::uint64_t{1} << taken) - 1)));
-        from += taken;
-    }
-    return ones;
-}
-
 // The lanes' next blocks, written one at a time: made while cuts are
 // counted, the generator's steps fill execution ports that the cuts leave
 // idle, and the cuts' those that the steps' chain of dependent operations
@@ -375,7 +409,7 @@ public:
     {
     }
 
-    // The next `blocks` cuts each make a block too.
+    // The next `blocks` cuts each make one more.
     void makeBlocksAlong(std::size_t blocks) noexcept { m_blocksToMake = blocks; }
 
     [[SIMULATION_AVX512, gnu::always_inline]] __m512i operator()() noexcept
@@ -415,13 +449,27 @@ private:
     std::size_t m_blocksToMake = 0;
 };
 
+// Adds `cuts` cuts, fewer than 2^Depth, to the counters: a group of each
+// power of two in their number, from the largest.
+template <int Depth, int Field, class Cut>
+[[SIMULATION_AVX512, gnu::always_inline]] inline void
+addFewerCuts(std::uint64_t cuts, Cuts<Cut>& next, BitSlicedCounters& counters, std::uint64_t* counts) noexcept
+{
+    if constexpr (Depth > 0) {
+        if ((cuts >> (Depth - 1)) % 2 != 0)
+            addCarry<Field>(counters, Depth - 1, addVectors<Depth - 1>(counters, next), counts);
+        addFewerCuts<Depth - 1, Field>(cuts, next, counters, counts);
+    }
+}
+
 // Adds the cuts of `tosses` tosses from bit `position` of the words to the
 // counters, 64 cuts at a time where it can, and makes `blocks` blocks
-// meanwhile, spread over the groups of 64.
+// meanwhile, spread over the cuts.
 template <int Field, class Cut>
-[[SIMULATION_AVX512]] void countCuts(const TossCutter<Cut>& cutter, const std::uint64_t* words, std::uint64_t coins,
-                                     std::uint64_t position, std::uint64_t tosses, BitSlicedCounters& counters,
-                                     std::uint64_t* counts, BlockMaker& maker, std::size_t blocks) noexcept
+[[SIMULATION_AVX512, gnu::always_inline]] inline void
+countCuts(const TossCutter<Cut>& cutter, const std::uint64_t* words, std::uint64_t coins, std::uint64_t position,
+          std::uint64_t tosses, BitSlicedCounters& counters, std::uint64_t* counts, BlockMaker& maker,
+          std::size_t blocks) noexcept
 {
     constexpr int groupDepth = 6;
     constexpr std::uint64_t groupCuts = std::uint64_t{1} << groupDepth;
@@ -434,8 +482,10 @@ template <int Field, class Cut>
         blocks -= along;
         addCarry<Field>(counters, groupDepth, addVectors<groupDepth>(counters, next), counts);
     }
-    for (; cuts > 0; --cuts)
-        addCarry<Field>(counters, 0, next(), counts);
+    const std::size_t along = std::min<std::size_t>(cuts, blocks);
+    next.makeBlocksAlong(along);
+    blocks -= along;
+    addFewerCuts<groupDepth, Field>(cuts, next, counters, counts);
     if (tosses % Cut::tosses != 0) {
         const __m512i lastBits = _mm512_and_si512(next(), firstLanes<Field>(tosses % Cut::tosses));
         addCarry<Field>(counters, 0, lastBits, counts);
@@ -444,12 +494,29 @@ template <int Field, class Cut>
         maker();
 }
 
+// The head count that bit 0 of a cut's lane stands for: 0 but for the
+// cuts whose lanes hold a window of the head counts.
+template <class Cut>
+std::uint64_t lowestHeads(std::uint64_t coins) noexcept
+{
+    if constexpr (requires { Cut::lowestHeads(coins); })
+        return Cut::lowestHeads(coins);
+    else
+        return 0;
+}
+
 template <int Field, class Cut>
 [[SIMULATION_AVX512]] std::int64_t tallyShortTossesAvx512(LaneStream::Lanes& lanes, std::uint64_t coins,
                                                           std::size_t blocks, std::uint64_t& carried,
                                                           std::uint64_t& needed, std::uint64_t* slots) noexcept
 {
-    assert(coins < Field && needed >= 1 && needed <= coins);
+    constexpr bool windowed = requires
+    {
+        Cut::lowestHeads(coins);
+    };
+    assert((windowed || coins < Field) && needed >= 1 && needed <= coins);
+    const std::uint64_t lowest = lowestHeads<Cut>(coins);
+    std::uint64_t counted = 0;
     // A chunk's cuts are counted while the next chunk is made in the other
     // buffer. Two blocks more than are filled, so that a cut near the end
     // reads within the array.
@@ -475,6 +542,13 @@ template <int Field, class Cut>
         ++slots[carried + onesBetween(words, 0, needed)];
         const std::uint64_t whole = (bits - needed) / coins;
         countCuts<Field>(cutter, words, coins, needed, whole, counters, counts.data(), maker, nextChunk);
+        if constexpr (windowed) {
+            // Each toss in the window adds one bit to the counters.
+            const std::uint64_t countedNow = bitsAdded<Field>(counters, counts.data());
+            if (countedNow - counted != whole) [[unlikely]]
+                addTossesOutside(words, needed, whole, coins, lowest, slots);
+            counted = countedNow;
+        }
         ended += static_cast<std::int64_t>(whole + 1);
         const std::uint64_t unfinished = needed + whole * coins;
         carried = onesBetween(words, unfinished, bits);
@@ -484,8 +558,8 @@ template <int Field, class Cut>
     }
     maker.saveTo(lanes);
     addCounters<Field>(counters, counts.data());
-    for (std::uint64_t heads = 0; heads <= coins; ++heads)
-        slots[heads] += counts[heads];
+    for (std::uint64_t bit = 0; bit < Field && lowest + bit <= coins; ++bit)
+        slots[lowest + bit] += counts[bit];
     return ended;
 }
 
@@ -516,9 +590,9 @@ std::int64_t LaneStream::tallyShortTosses(std::uint64_t coins, std::size_t block
     if (coins < 64)
         return tallyLaneTosses<64>(m_lanes, coins, blocks, carried, needed, slots);
     if (coins + 7 <= 128)
-        return tallyShortTossesAvx512<128, WideCut<false>>(m_lanes, coins, blocks, carried, needed, slots);
+        return tallyShortTossesAvx512<64, WindowCut>(m_lanes, coins, blocks, carried, needed, slots);
     if (coins < 128)
-        return tallyShortTossesAvx512<128, WideCut<true>>(m_lanes, coins, blocks, carried, needed, slots);
+        return tallyShortTossesAvx512<128, WideCut>(m_lanes, coins, blocks, carried, needed, slots);
     return tallyShortTossesAvx512<256, LongCut>(m_lanes, coins, blocks, carried, needed, slots);
 }
 
