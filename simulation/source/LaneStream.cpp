@@ -329,8 +329,8 @@ private:
 
 // Each lane counts the ones of its words from the stretch's start; where a
 // toss ends, the block is masked to the bits before the end. Tosses of a
-// block's bits or more end at most once a block, shorter ones up to three
-// times (250 coins and more).
+// block's bits or more end at most once a block, shorter ones up to twice
+// (256 coins and more).
 template <class Record>
 [[SIMULATION_AVX512]] std::int64_t tallyTossEndsAvx512(Lanes& lanes, std::uint64_t coins, std::size_t blocks,
                                                        std::uint64_t& carried, std::uint64_t& needed,

@@ -1,4 +1,4 @@
-// Tosses of 3 to 249 coins (other than 4 to 64 dividing 64) on AVX-512:
+// Tosses of 3 to 255 coins (other than 4 to 64 dividing 64) on AVX-512:
 // each block holds several, straddling its words, so they are not counted
 // one by one. Vectors of tosses are cut out of the generated words, one
 // toss in each Field-bit lane (4 bits for 3 coins, 8 up to 7 coins, the
@@ -242,13 +242,30 @@ struct WindowCut {
     }
 };
 
-// 122 to 127 coins, a toss a 128-bit lane, four a cut: as a LaneCut, with a
-// toss's low word and its high word gathered from 128 bytes, with the eight
-// bytes after each, and shifted to line the toss up, then masked. The two
-// words' counts of ones, added, then pick the bit of the head count in the
-// one word that holds it.
+// The bit of each Field-bit lane's head count (Field 128 or 256), from its
+// words' counts of ones: added, they pick the bit in the one word that
+// holds it. Word j's bit is the count less 64 j: none outside the word, as
+// the difference wraps or passes 63.
+template <int Field>
+[[SIMULATION_AVX512, gnu::always_inline]] inline __m512i bitsOfLaneHeads(__m512i ones) noexcept
+{
+    static_assert(Field == 128 || Field == 256);
+    __m512i heads = _mm512_add_epi64(ones, _mm512_shuffle_epi32(ones, _MM_PERM_BADC));
+    if constexpr (Field == 256)
+        heads = _mm512_add_epi64(heads, _mm512_shuffle_i64x2(heads, heads, _MM_SHUFFLE(2, 3, 0, 1)));
+    const __m512i wordStart = Field == 128 ? _mm512_set_epi64(64, 0, 64, 0, 64, 0, 64, 0)
+                                           : _mm512_set_epi64(192, 128, 64, 0, 192, 128, 64, 0);
+    return _mm512_sllv_epi64(_mm512_set1_epi64(1), _mm512_sub_epi64(heads, wordStart));
+}
+
+// Tosses that fill all but at most six bits of a Field-bit lane (128 or
+// 256: 122 to 127 coins, four a cut, and 250 to 255, two a cut): as a
+// LaneCut, with each of a toss's words gathered from 128 bytes, with the
+// eight bytes after it, and shifted to line the toss up, then masked.
+template <int Field>
 struct WideCut : WindowVectors {
-    static constexpr std::size_t tosses = 4;
+    static constexpr std::size_t fieldWords = Field / 64;
+    static constexpr std::size_t tosses = 8 / fieldWords;
 
     [[SIMULATION_AVX512]] WideCut(std::uint64_t coins, std::size_t bit) noexcept
         : WindowVectors(windows(coins, bit))
@@ -257,18 +274,18 @@ struct WideCut : WindowVectors {
 
     static Windows windows(std::uint64_t coins, std::size_t bit) noexcept
     {
-        assert(coins > 64 && coins <= 128);
+        assert(coins + 7 > Field && coins <= Field);
+        const std::size_t inLast = coins - 64 * (fieldWords - 1);
+        const std::uint64_t lastBits = inLast == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << inLast) - 1;
         Windows windows;
         for (std::size_t word = 0; word < 8; ++word) {
-            const std::size_t start = bit + word / 2 * coins + word % 2 * 64;
+            const std::size_t start = bit + word / fieldWords * coins + word % fieldWords * 64;
             for (std::size_t byte = 0; byte < 8; ++byte) {
                 windows.firstBytes[8 * word + byte] = static_cast<std::uint8_t>(start / 8 + byte);
                 windows.nextBytes[8 * word + byte] = static_cast<std::uint8_t>(start / 8 + 8 + byte);
             }
             windows.shifts[word] = start % 8;
-            const std::size_t inHigh = coins - 64;
-            const std::uint64_t highBits = inHigh == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << inHigh) - 1;
-            windows.masks[word] = word % 2 == 0 ? ~std::uint64_t{0} : highBits;
+            windows.masks[word] = word % fieldWords == fieldWords - 1 ? lastBits : ~std::uint64_t{0};
         }
         return windows;
     }
@@ -281,19 +298,12 @@ struct WideCut : WindowVectors {
         const __m512i low = _mm512_permutex2var_epi8(bytes, first, moreBytes);
         const __m512i high = _mm512_permutex2var_epi8(bytes, next, moreBytes);
         const __m512i tossWords = _mm512_shrdv_epi64(low, high, shift);
-        const __m512i ones = _mm512_popcnt_epi64(_mm512_and_si512(tossWords, tossBits));
-        const __m512i heads = _mm512_add_epi64(ones, _mm512_shuffle_epi32(ones, _MM_PERM_BADC));
-        // A high word's bit is its count less 64: none below 64, as the
-        // difference wraps, and a low word's none from 64 on.
-        const __m512i wordStart = _mm512_set_epi64(64, 0, 64, 0, 64, 0, 64, 0);
-        return _mm512_sllv_epi64(_mm512_set1_epi64(1), _mm512_sub_epi64(heads, wordStart));
+        return bitsOfLaneHeads<Field>(_mm512_popcnt_epi64(_mm512_and_si512(tossWords, tossBits)));
     }
 };
 
 // 128 to 249 coins, a toss a 256-bit lane, two a cut: as a LaneCut, with a
-// toss's four words gathered from 64 bytes and masked each; their counts of
-// ones, added, then pick the bit of the head count in the one word that
-// holds it.
+// toss's four words gathered from 64 bytes and masked each.
 struct LongCut {
     static constexpr std::size_t tosses = 2;
 
@@ -328,13 +338,7 @@ struct LongCut {
                                                                std::uint64_t position) const noexcept
     {
         const __m512i tossWords = _mm512_permutexvar_epi8(first, bytesFrom(words, position));
-        const __m512i ones = _mm512_popcnt_epi64(_mm512_and_si512(tossWords, tossBits));
-        const __m512i pairs = _mm512_add_epi64(ones, _mm512_shuffle_epi32(ones, _MM_PERM_BADC));
-        const __m512i heads = _mm512_add_epi64(pairs, _mm512_shuffle_i64x2(pairs, pairs, _MM_SHUFFLE(2, 3, 0, 1)));
-        // Word j's bit is the count less 64 j: none outside the word, as
-        // the difference wraps or passes 63.
-        const __m512i wordStart = _mm512_set_epi64(192, 128, 64, 0, 192, 128, 64, 0);
-        return _mm512_sllv_epi64(_mm512_set1_epi64(1), _mm512_sub_epi64(heads, wordStart));
+        return bitsOfLaneHeads<256>(_mm512_popcnt_epi64(_mm512_and_si512(tossWords, tossBits)));
     }
 };
 
@@ -592,8 +596,10 @@ std::int64_t LaneStream::tallyShortTosses(std::uint64_t coins, std::size_t block
     if (coins + 7 <= 128)
         return tallyShortTossesAvx512<64, WindowCut>(m_lanes, coins, blocks, carried, needed, slots);
     if (coins < 128)
-        return tallyShortTossesAvx512<128, WideCut>(m_lanes, coins, blocks, carried, needed, slots);
-    return tallyShortTossesAvx512<256, LongCut>(m_lanes, coins, blocks, carried, needed, slots);
+        return tallyShortTossesAvx512<128, WideCut<128>>(m_lanes, coins, blocks, carried, needed, slots);
+    if (coins + 7 <= 256)
+        return tallyShortTossesAvx512<256, LongCut>(m_lanes, coins, blocks, carried, needed, slots);
+    return tallyShortTossesAvx512<256, WideCut<256>>(m_lanes, coins, blocks, carried, needed, slots);
 }
 
 } // namespace simulation

@@ -15,7 +15,7 @@ TossPath tossPath(std::int32_t coins, bool fair, InstructionSet set) noexcept
         return inTheLanes ? TossPath::FieldsInTheLanes : TossPath::WordTable;
     if (!inTheLanes)
         return TossPath::RunningOnes;
-    return coins < 250 ? TossPath::CutsInTheLanes : TossPath::EndsInTheLanes;
+    return coins < 256 ? TossPath::CutsInTheLanes : TossPath::EndsInTheLanes;
 }
 
 std::string_view name(TossPath path) noexcept

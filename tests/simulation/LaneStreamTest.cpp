@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(CoinCountsDividing64, LaneStreamFieldTossesTest,
                                            FieldCase{32, std::size_t{1} << 19}, FieldCase{64, std::size_t{1} << 20}),
                          [](const auto& test) { return std::to_string(test.param.coins) + "_coins"; });
 
-// Tosses of 250 coins or more, listed one by one: first over a call long
+// Tosses of 256 coins or more, listed one by one: first over a call long
 // enough that the lanes' counts restart twice within it, then over short
 // calls that must each go on with the toss the one before left unfinished.
 class LaneStreamLongTossesTest : public testing::Avx512OnlyTest<::testing::TestWithParam<std::uint64_t>> { };
@@ -140,12 +140,12 @@ TEST_P(LaneStreamLongTossesTest, ListsEachTossOverLongAndShortCalls)
 
 // Up to three tosses ending in a block (the most), one or two, and one
 // every other block.
-INSTANTIATE_TEST_SUITE_P(CoinCounts, LaneStreamLongTossesTest, ::testing::Values(250, 300, 1000),
+INSTANTIATE_TEST_SUITE_P(CoinCounts, LaneStreamLongTossesTest, ::testing::Values(256, 300, 1000),
                          [](const auto& test) { return std::to_string(test.param) + "_coins"; });
 
 class LaneStreamShortTossesTest : public testing::Avx512OnlyTest<::testing::TestWithParam<std::uint64_t>> { };
 
-// Tosses cut out of the words (3 to 249 coins) straddle words and blocks:
+// Tosses cut out of the words (3 to 255 coins) straddle words and blocks:
 // each call, shorter or longer than the lanes' chunks of generated words,
 // must finish the toss the one before left unfinished and leave its own.
 TEST_P(LaneStreamShortTossesTest, TalliesEachCallFromWhereTheOneBeforeStopped)
@@ -179,12 +179,14 @@ TEST_P(LaneStreamShortTossesTest, TalliesEachCallFromWhereTheOneBeforeStopped)
     }
 }
 
-// Two tosses a byte (3 coins), one a byte (5 and 7), and each lane width
-// (16, 32, 64 and 128 bits) with tosses that one window of bytes holds (9,
-// 17, 33, 65 and 121, whose high word may be whole) and with tosses that
-// need the next one too (15, 31, 63, 127), and 256 bits (128 to 249).
+// Two tosses a byte (3 coins), one a byte (5 and 7); 16-, 32- and 64-bit
+// lanes with tosses that one window of bytes holds (9, 17, 33) and with
+// tosses that need the next one too (15, 31, 63); 64-bit lanes holding a
+// window of head counts (65 and 121, whose high word may be whole); 128-bit
+// lanes (127); and 256-bit lanes from one window (128 to 249) and two (250
+// and 255).
 INSTANTIATE_TEST_SUITE_P(CoinCounts, LaneStreamShortTossesTest,
-                         ::testing::Values(3, 5, 7, 9, 15, 17, 31, 33, 63, 65, 121, 127, 128, 200, 249),
+                         ::testing::Values(3, 5, 7, 9, 15, 17, 31, 33, 63, 65, 121, 127, 128, 200, 249, 250, 255),
                          [](const auto& test) { return std::to_string(test.param) + "_coins"; });
 
 TEST(LaneStreamRegressionTest, SeedZeroKeepsItsFirstWords)

@@ -42,10 +42,10 @@ public:
         bool listed = false;
     };
 
-    // AVX-512 only: tosses of 250 coins or more (TossPath::EndsInTheLanes),
-    // listed or counted, and of 3 to 249 coins other than 4 to 64 dividing
+    // AVX-512 only: tosses of 256 coins or more (TossPath::EndsInTheLanes),
+    // listed or counted, and of 3 to 255 coins other than 4 to 64 dividing
     // 64 (TossPath::CutsInTheLanes), counted only, counted as they are
-    // generated: 250 coins or more with the words never stored, fewer
+    // generated: 256 coins or more with the words never stored, fewer
     // coins from 16 KB of words at a time. Makes the next `blocks` blocks;
     // `carried` and `needed` are the heads drawn so far and the bits still to
     // draw (1 ... coins) of the toss under way, before and after. Records the

@@ -15,9 +15,9 @@ enum class TossPath {
     FieldsInTheLanes, // fair, AVX-512, 2-64 coins dividing 64: each word's tosses counted bit-sliced as the lanes make
                       // them
     WordTable,      // 2-64 coins dividing 64 otherwise: a group of a word's tosses is one index into a table of counts
-    CutsInTheLanes, // fair, AVX-512, 3-249 coins but 4-64 dividing 64: tosses cut out of the lanes' words, counted
+    CutsInTheLanes, // fair, AVX-512, 3-255 coins but 4-64 dividing 64: tosses cut out of the lanes' words, counted
                     // bit-sliced
-    EndsInTheLanes, // fair, AVX-512, 250 coins and more: heads as differences of running counts of ones at the
+    EndsInTheLanes, // fair, AVX-512, 256 coins and more: heads as differences of running counts of ones at the
                     // tosses' ends
     RunningOnes,    // every other toss: the same differences, read from the stream's buffer
 };
