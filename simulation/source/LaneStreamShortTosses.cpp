@@ -188,11 +188,13 @@ struct LaneCut : WindowVectors {
 // gathers from 128 bytes each toss's eight bytes from its first byte on and
 // the eight after them, which hold it all; the two words, masked, add
 // their counts of ones. A lane has room for 64 head counts, not all of
-// them: the 64 about the middle, from `lowest` on, outside which one toss
-// in 400 million falls at 121 coins, one in 27 billion at 100. Such a toss
-// leaves its lane clear; the chunk's counters then gain a bit fewer than it
-// has tosses, and its tosses are counted again one by one for those
-// outside.
+// them: up to 78 coins the lowest 64, from 79 coins (Middle) the 64 about
+// the middle, from `lowest` on. Outside them falls one toss in 230 million
+// at 78 coins, one in 27 billion at 100 and one in 400 million at 121.
+// Such a toss leaves its lane clear; the chunk's counters then gain a bit
+// fewer than it has tosses, and its tosses are counted again one by one
+// for those outside.
+template <bool Middle>
 struct WindowCut {
     static constexpr std::size_t tosses = 8;
 
@@ -226,8 +228,7 @@ struct WindowCut {
         lowest = _mm512_set1_epi64(static_cast<long long>(lowestHeads(coins)));
     }
 
-    // The window's first count: the 64 about the middle.
-    static std::uint64_t lowestHeads(std::uint64_t coins) noexcept { return (coins - 63) / 2; }
+    static std::uint64_t lowestHeads(std::uint64_t coins) noexcept { return Middle ? (coins - 63) / 2 : 0; }
 
     [[SIMULATION_AVX512, gnu::always_inline]] __m512i headBits(const std::uint64_t* words,
                                                                std::uint64_t position) const noexcept
@@ -236,9 +237,11 @@ struct WindowCut {
         const __m512i moreBytes = bytesFrom(words, position + 512);
         const __m512i low = _mm512_and_si512(_mm512_permutex2var_epi8(bytes, lowBytes, moreBytes), lowBits);
         const __m512i high = _mm512_and_si512(_mm512_permutex2var_epi8(bytes, highBytes, moreBytes), highBits);
-        const __m512i heads = _mm512_add_epi64(_mm512_popcnt_epi64(low), _mm512_popcnt_epi64(high));
+        __m512i heads = _mm512_add_epi64(_mm512_popcnt_epi64(low), _mm512_popcnt_epi64(high));
+        if constexpr (Middle)
+            heads = _mm512_sub_epi64(heads, lowest);
         // Outside the window the shift is negative or past 63: no bit.
-        return _mm512_sllv_epi64(_mm512_set1_epi64(1), _mm512_sub_epi64(heads, lowest));
+        return _mm512_sllv_epi64(_mm512_set1_epi64(1), heads);
     }
 };
 
@@ -468,7 +471,7 @@ addFewerCuts(std::uint64_t cuts, Cuts<Cut>& next, BitSlicedCounters& counters, s
 
 // Adds the cuts of `tosses` tosses from bit `position` of the words to the
 // counters, 64 cuts at a time where it can, and makes `blocks` blocks
-// meanwhile, spread over the cuts.
+// meanwhile, spread over the groups of 64.
 template <int Field, class Cut>
 [[SIMULATION_AVX512, gnu::always_inline]] inline void
 countCuts(const TossCutter<Cut>& cutter, const std::uint64_t* words, std::uint64_t coins, std::uint64_t position,
@@ -486,9 +489,8 @@ countCuts(const TossCutter<Cut>& cutter, const std::uint64_t* words, std::uint64
         blocks -= along;
         addCarry<Field>(counters, groupDepth, addVectors<groupDepth>(counters, next), counts);
     }
-    const std::size_t along = std::min<std::size_t>(cuts, blocks);
-    next.makeBlocksAlong(along);
-    blocks -= along;
+    // The blocks left are made after the last cuts: made beside them as
+    // well, a chunk took 1.3 to 1.5 times as long (100 and 65 coins).
     addFewerCuts<groupDepth, Field>(cuts, next, counters, counts);
     if (tosses % Cut::tosses != 0) {
         const __m512i lastBits = _mm512_and_si512(next(), firstLanes<Field>(tosses % Cut::tosses));
@@ -593,8 +595,10 @@ std::int64_t LaneStream::tallyShortTosses(std::uint64_t coins, std::size_t block
         return tallyLaneTosses<32>(m_lanes, coins, blocks, carried, needed, slots);
     if (coins < 64)
         return tallyLaneTosses<64>(m_lanes, coins, blocks, carried, needed, slots);
+    if (coins <= 78)
+        return tallyShortTossesAvx512<64, WindowCut<false>>(m_lanes, coins, blocks, carried, needed, slots);
     if (coins + 7 <= 128)
-        return tallyShortTossesAvx512<64, WindowCut>(m_lanes, coins, blocks, carried, needed, slots);
+        return tallyShortTossesAvx512<64, WindowCut<true>>(m_lanes, coins, blocks, carried, needed, slots);
     if (coins < 128)
         return tallyShortTossesAvx512<128, WideCut<128>>(m_lanes, coins, blocks, carried, needed, slots);
     if (coins + 7 <= 256)
