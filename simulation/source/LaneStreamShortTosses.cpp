@@ -3,10 +3,9 @@
 // one by one. Vectors of tosses are cut out of the generated words, one
 // toss in each Field-bit lane (4 bits for 3 coins, 8 up to 7 coins, the
 // power of two above the coin count up to 63 coins and from 122 on, and 64
-// bits, holding the 64 head counts about the middle, in between), and their
-// head counts' bits are counted in bit-sliced counters, as whole-word
-// tosses are. The words come 16 KB at a time, each chunk made while the one
-// before is cut.
+// bits, holding 64 of the head counts, in between), and their head counts'
+// bits are counted in bit-sliced counters, as whole-word tosses are. The
+// words come 16 KB at a time, each chunk made while the one before is cut.
 #include "simulation/LaneStream.h"
 
 #include <algorithm>
@@ -33,7 +32,7 @@ constexpr std::size_t chunkBlocks = 256;
 // [p + e·coins, p + (e + 1)·coins), and it lands in the cut's Field-bit lane
 // e as the bit of its head count. A cut loads the 64 bytes from p's byte on,
 // which hold all its tosses (at most 504 bits from at most bit 7; cuts of
-// 65 to 127 coins load 128 bytes); which bytes each lane
+// 65 to 127 and 250 to 255 coins load 128 bytes); which bytes each lane
 // takes, and how it masks or shifts them, depends on p's bit within its
 // byte alone.
 using Bytes = std::array<std::uint8_t, 64>;
@@ -416,7 +415,7 @@ public:
     {
     }
 
-    // The next `blocks` cuts each make one more.
+    // The next `blocks` cuts each make a block too.
     void makeBlocksAlong(std::size_t blocks) noexcept { m_blocksToMake = blocks; }
 
     [[SIMULATION_AVX512, gnu::always_inline]] __m512i operator()() noexcept
@@ -500,12 +499,18 @@ countCuts(const TossCutter<Cut>& cutter, const std::uint64_t* words, std::uint64
         maker();
 }
 
-// The head count that bit 0 of a cut's lane stands for: 0 but for the
-// cuts whose lanes hold a window of the head counts.
+// Whether a cut's lanes hold only a window of the head counts.
+template <class Cut>
+constexpr bool holdsAWindow = requires(std::uint64_t coins)
+{
+    Cut::lowestHeads(coins);
+};
+
+// The head count that bit 0 of a cut's lane stands for.
 template <class Cut>
 std::uint64_t lowestHeads(std::uint64_t coins) noexcept
 {
-    if constexpr (requires { Cut::lowestHeads(coins); })
+    if constexpr (holdsAWindow<Cut>)
         return Cut::lowestHeads(coins);
     else
         return 0;
@@ -516,11 +521,7 @@ template <int Field, class Cut>
                                                           std::size_t blocks, std::uint64_t& carried,
                                                           std::uint64_t& needed, std::uint64_t* slots) noexcept
 {
-    constexpr bool windowed = requires
-    {
-        Cut::lowestHeads(coins);
-    };
-    assert((windowed || coins < Field) && needed >= 1 && needed <= coins);
+    assert((holdsAWindow<Cut> || coins < Field) && needed >= 1 && needed <= coins);
     const std::uint64_t lowest = lowestHeads<Cut>(coins);
     std::uint64_t counted = 0;
     // A chunk's cuts are counted while the next chunk is made in the other
@@ -548,7 +549,7 @@ template <int Field, class Cut>
         ++slots[carried + onesBetween(words, 0, needed)];
         const std::uint64_t whole = (bits - needed) / coins;
         countCuts<Field>(cutter, words, coins, needed, whole, counters, counts.data(), maker, nextChunk);
-        if constexpr (windowed) {
+        if constexpr (holdsAWindow<Cut>) {
             // Each toss in the window adds one bit to the counters.
             const std::uint64_t countedNow = bitsAdded<Field>(counters, counts.data());
             if (countedNow - counted != whole) [[unlikely]]
