@@ -138,8 +138,8 @@ TEST_P(LaneStreamLongTossesTest, ListsEachTossOverLongAndShortCalls)
     }
 }
 
-// Up to three tosses ending in a block (the most), one or two, and one
-// every other block.
+// Two tosses ending in a block (the most, at 256 coins), one or two, and
+// one every other block.
 INSTANTIATE_TEST_SUITE_P(CoinCounts, LaneStreamLongTossesTest, ::testing::Values(256, 300, 1000),
                          [](const auto& test) { return std::to_string(test.param) + "_coins"; });
 

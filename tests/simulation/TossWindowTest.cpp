@@ -1,5 +1,5 @@
-// Tosses of 65 to 121 coins are counted in 64-bit lanes that hold only the
-// 64 head counts about the middle; a toss outside them leaves no bit, which
+// Tosses of 65 to 121 coins are counted in 64-bit lanes that hold only 64
+// of the head counts; a toss outside them leaves no bit, which
 // the bits added to the counters reveal, and is then counted one by one.
 // Outside tosses are too rare to meet in a test run: these parts are tested
 // on their own.
