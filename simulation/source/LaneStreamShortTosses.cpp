@@ -404,28 +404,20 @@ private:
 template <class Cut>
 class Cuts {
 public:
+    static constexpr bool shareACut = Cut::tosses % 8 == 0;
+
     [[SIMULATION_AVX512]] Cuts(const TossCutter<Cut>& cutter, const std::uint64_t* words, std::uint64_t position,
-                               std::uint64_t coins, BlockMaker& maker) noexcept
+                               std::uint64_t coins) noexcept
         : m_cutter(cutter)
         , m_cut(sharedCut(cutter, position))
         , m_words(words)
         , m_position(position)
         , m_cutBits(Cut::tosses * coins)
-        , m_maker(maker)
     {
     }
 
-    // The next `blocks` cuts each make a block too.
-    void makeBlocksAlong(std::size_t blocks) noexcept { m_blocksToMake = blocks; }
-
     [[SIMULATION_AVX512, gnu::always_inline]] __m512i operator()() noexcept
     {
-        // Each of a group's unrolled cuts makes a block or not alike from
-        // group to group, so the branch is foreseen.
-        if (m_blocksToMake != 0) {
-            --m_blocksToMake;
-            m_maker();
-        }
         __m512i bits;
         if constexpr (shareACut)
             bits = m_cut.headBits(m_words, m_position);
@@ -436,8 +428,6 @@ public:
     }
 
 private:
-    static constexpr bool shareACut = Cut::tosses % 8 == 0;
-
     static auto sharedCut(const TossCutter<Cut>& cutter, std::uint64_t position) noexcept
     {
         if constexpr (shareACut)
@@ -451,8 +441,6 @@ private:
     const std::uint64_t* m_words;
     std::uint64_t m_position;
     std::uint64_t m_cutBits;
-    BlockMaker& m_maker;
-    std::size_t m_blocksToMake = 0;
 };
 
 // Adds `cuts` cuts, fewer than 2^Depth, to the counters: a group of each
@@ -468,29 +456,62 @@ addFewerCuts(std::uint64_t cuts, Cuts<Cut>& next, BitSlicedCounters& counters, s
     }
 }
 
+// Cuts are added in groups of 2^groupDepth, each unrolled: 64, or 32 for the
+// cuts of 65 to 121 coins, whose unrolled group of 64, with a block made
+// beside each cut, ran at 0.54 of the generator's rate at 100 coins, and
+// that of 32 at 0.81.
+template <class Cut>
+constexpr int groupDepth = 6;
+template <bool Middle>
+constexpr int groupDepth<WindowCut<Middle>> = 5;
+
 // Adds the cuts of `tosses` tosses from bit `position` of the words to the
-// counters, 64 cuts at a time where it can, and makes `blocks` blocks
-// meanwhile, spread over the groups of 64.
+// counters, a group at a time where it can, and makes `blocks` blocks
+// meanwhile. A shared cut makes a block beside every cut of the groups while
+// the blocks last, with no branch: 100 coins went from 0.79 of the
+// generator's rate to 0.82 that way. Cuts taken by their bit spread the
+// blocks over all the groups instead, with a branch a cut: without it, 200
+// and 255 coins fell from 0.62 to 0.47.
 template <int Field, class Cut>
 [[SIMULATION_AVX512, gnu::always_inline]] inline void
 countCuts(const TossCutter<Cut>& cutter, const std::uint64_t* words, std::uint64_t coins, std::uint64_t position,
           std::uint64_t tosses, BitSlicedCounters& counters, std::uint64_t* counts, BlockMaker& maker,
           std::size_t blocks) noexcept
 {
-    constexpr int groupDepth = 6;
-    constexpr std::uint64_t groupCuts = std::uint64_t{1} << groupDepth;
-    Cuts<Cut> next(cutter, words, position, coins, maker);
+    constexpr int depth = groupDepth<Cut>;
+    constexpr std::uint64_t groupCuts = std::uint64_t{1} << depth;
+    Cuts<Cut> next(cutter, words, position, coins);
     std::uint64_t cuts = tosses / Cut::tosses;
-    for (; cuts >= groupCuts; cuts -= groupCuts) {
-        const std::uint64_t groups = cuts / groupCuts;
-        const std::size_t along = std::min<std::size_t>(groupCuts, (blocks + groups - 1) / groups);
-        next.makeBlocksAlong(along);
-        blocks -= along;
-        addCarry<Field>(counters, groupDepth, addVectors<groupDepth>(counters, next), counts);
+    if constexpr (Cuts<Cut>::shareACut) {
+        auto nextWithBlock = [&] [[SIMULATION_AVX512, gnu::always_inline]] {
+            maker();
+            return next();
+        };
+        for (; cuts >= groupCuts && blocks >= groupCuts; cuts -= groupCuts, blocks -= groupCuts)
+            addCarry<Field>(counters, depth, addVectors<depth>(counters, nextWithBlock), counts);
+        for (; cuts >= groupCuts; cuts -= groupCuts)
+            addCarry<Field>(counters, depth, addVectors<depth>(counters, next), counts);
+    } else {
+        std::size_t along = 0;
+        // Each of a group's unrolled cuts makes a block or not alike from
+        // group to group, so the branch is foreseen.
+        auto nextMaybeWithBlock = [&] [[SIMULATION_AVX512, gnu::always_inline]] {
+            if (along != 0) {
+                --along;
+                maker();
+            }
+            return next();
+        };
+        for (; cuts >= groupCuts; cuts -= groupCuts) {
+            const std::uint64_t groups = cuts / groupCuts;
+            along = std::min<std::size_t>(groupCuts, (blocks + groups - 1) / groups);
+            blocks -= along;
+            addCarry<Field>(counters, depth, addVectors<depth>(counters, nextMaybeWithBlock), counts);
+        }
     }
     // The blocks left are made after the last cuts: made beside them as
     // well, a chunk took 1.3 to 1.5 times as long (100 and 65 coins).
-    addFewerCuts<groupDepth, Field>(cuts, next, counters, counts);
+    addFewerCuts<depth, Field>(cuts, next, counters, counts);
     if (tosses % Cut::tosses != 0) {
         const __m512i lastBits = _mm512_and_si512(next(), firstLanes<Field>(tosses % Cut::tosses));
         addCarry<Field>(counters, 0, lastBits, counts);
